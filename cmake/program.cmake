@@ -1,0 +1,1 @@
+# The program itself: filled in as its subsystems land.
