@@ -1,0 +1,302 @@
+// Drives: letters mapped onto the mounted filesystems, and their allocation
+// figures from statvfs, asked on a helper thread so a hung mount cannot hang
+// the caller.
+#include <pthread.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "platform/cp/internal.h"
+
+namespace cp {
+namespace {
+
+// ---- the timed probe --------------------------------------------------------
+
+std::atomic<PFNCPSTATVFS> g_statvfsHook{nullptr};
+
+struct Probe {
+  std::string path;
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  int rc = -1;
+  struct statvfs st {};
+};
+
+// Probes still running, by path.  Never destroyed: a probe stuck in the
+// kernel may outlive static destruction.
+struct ProbeRegistry {
+  std::mutex m;
+  std::map<std::string, std::shared_ptr<Probe>> running;
+};
+ProbeRegistry& Registry() {
+  static auto* reg = new ProbeRegistry;
+  return *reg;
+}
+
+void* RunProbe(void* arg) {
+  std::shared_ptr<Probe> probe(*static_cast<std::shared_ptr<Probe>*>(arg));
+  delete static_cast<std::shared_ptr<Probe>*>(arg);
+  struct statvfs st {};
+  const PFNCPSTATVFS hook = g_statvfsHook.load();
+  const int rc = hook ? hook(probe->path.c_str(), &st) : statvfs(probe->path.c_str(), &st);
+  {
+    std::lock_guard<std::mutex> lock(probe->m);
+    probe->rc = rc;
+    probe->st = st;
+    probe->done = true;
+  }
+  probe->cv.notify_all();
+  ProbeRegistry& reg = Registry();
+  std::lock_guard<std::mutex> lock(reg.m);
+  auto it = reg.running.find(probe->path);
+  if (it != reg.running.end() && it->second == probe) reg.running.erase(it);
+  return nullptr;
+}
+
+std::shared_ptr<Probe> StartProbe(const std::string& path) {
+  ProbeRegistry& reg = Registry();
+  std::lock_guard<std::mutex> lock(reg.m);
+  if (reg.running.count(path)) return nullptr;  // the last one has not come back
+  auto probe = std::make_shared<Probe>();
+  probe->path = path;
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return nullptr;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attr, 128 * 1024);
+  auto* arg = new std::shared_ptr<Probe>(probe);
+  pthread_t thread;
+  const int rc = pthread_create(&thread, &attr, RunProbe, arg);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    delete arg;
+    return nullptr;
+  }
+  reg.running.emplace(path, probe);
+  return probe;
+}
+
+ProbeResult WaitProbe(const std::shared_ptr<Probe>& probe, struct statvfs* out,
+                      std::chrono::steady_clock::time_point deadline) {
+  if (!probe) return ProbeResult::TimedOut;
+  std::unique_lock<std::mutex> lock(probe->m);
+  if (!probe->cv.wait_until(lock, deadline, [&] { return probe->done; }))
+    return ProbeResult::TimedOut;
+  if (probe->rc != 0) return ProbeResult::Failed;
+  *out = probe->st;
+  return ProbeResult::Ok;
+}
+
+// ---- mountinfo ----------------------------------------------------------------
+
+std::string Unescape(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' && s[i + 2] <= '7' &&
+        s[i + 3] >= '0' && s[i + 3] <= '7') {
+      out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// Filesystems that hold no user files of their own (kernel interfaces,
+// memory, images, desktop helpers).
+bool IsPseudo(const std::string& type) {
+  static const std::set<std::string> kPseudo = {
+      "proc",      "sysfs",      "devtmpfs",   "devpts",    "tmpfs",    "ramfs",
+      "cgroup",    "cgroup2",    "overlay",    "squashfs",  "fuse",     "autofs",
+      "mqueue",    "hugetlbfs",  "debugfs",    "tracefs",   "securityfs", "pstore",
+      "bpf",       "efivarfs",   "configfs",   "fusectl",   "binfmt_misc", "rpc_pipefs",
+      "nsfs",      "selinuxfs",  "nfsd",       "devfs",     "usbfs",    "sockfs",
+      "pipefs",    "cpuset",     "rootfs",     "none"};
+  if (kPseudo.count(type)) return true;
+  // FUSE helpers (gvfs, portals, lxcfs ...) are not drives; sshfs is a
+  // real remote filesystem.
+  return type.rfind("fuse.", 0) == 0 && type != "fuse.sshfs";
+}
+
+DriveMap BuildDriveMap(const std::string& text) {
+  const std::vector<MountEntry> all = ParseMountInfo(text);
+  // A later mount on the same point hides the earlier one.
+  std::map<std::string, std::size_t> lastAt;
+  for (std::size_t i = 0; i < all.size(); ++i) lastAt[all[i].mountPoint] = i;
+
+  std::string rootDevice;
+  if (auto it = lastAt.find("/"); it != lastAt.end()) rootDevice = all[it->second].device;
+
+  // Of several mounts of one device keep the shortest path.
+  std::map<std::string, std::string> byDevice;
+  for (const auto& [point, index] : lastAt) {
+    const MountEntry& e = all[index];
+    if (point == "/" || IsPseudo(e.fsType) || e.device == rootDevice) continue;
+    auto [it, inserted] = byDevice.emplace(e.device, point);
+    if (!inserted && (point.size() < it->second.size() ||
+                      (point.size() == it->second.size() && point < it->second)))
+      it->second = point;
+  }
+  std::vector<std::string> candidates;
+  for (const auto& [device, point] : byDevice) candidates.push_back(point);
+  std::sort(candidates.begin(), candidates.end());
+
+  // Filesystems with no blocks are interfaces, not storage.  All probes run
+  // at once under one deadline; one that does not answer keeps its letter
+  // and reports "not ready" when asked.
+  const auto deadline = std::chrono::steady_clock::now() + kProbeTimeout;
+  std::vector<std::shared_ptr<Probe>> probes;
+  for (const auto& c : candidates) probes.push_back(StartProbe(c));
+
+  DriveMap map;
+  map.roots.push_back("/");
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    struct statvfs st {};
+    const ProbeResult r = WaitProbe(probes[i], &st, deadline);
+    if (r == ProbeResult::Failed || (r == ProbeResult::Ok && st.f_blocks == 0)) continue;
+    if (map.roots.size() < 24) map.roots.push_back(candidates[i]);  // C: to Z:
+  }
+  return map;
+}
+
+// ---- the cached map -------------------------------------------------------------
+
+struct MapCache {
+  std::mutex m;
+  bool valid = false;
+  std::string text;
+  DriveMap map;
+  std::chrono::steady_clock::time_point readAt{};
+};
+MapCache& Cache() {
+  static auto* cache = new MapCache;
+  return *cache;
+}
+
+// The mount table is read again at most this often; reading it is cheap,
+// and only a changed text is parsed and probed.
+constexpr std::chrono::seconds kMapRefresh{2};
+
+}  // namespace
+
+std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+  std::vector<MountEntry> out;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    std::vector<std::string_view> f;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && line[i] == ' ') ++i;
+      const std::size_t start = i;
+      while (i < line.size() && line[i] != ' ') ++i;
+      if (i > start) f.push_back(line.substr(start, i - start));
+    }
+    // id parent major:minor root mountpoint options [optional...] - type source super
+    std::size_t sep = 6;
+    while (sep < f.size() && f[sep] != "-") ++sep;
+    if (f.size() < 7 || sep + 1 >= f.size() || f[2].find(':') == std::string_view::npos)
+      continue;
+    MountEntry e;
+    e.device = std::string(f[2]);
+    e.mountPoint = Unescape(f[4]);
+    e.fsType = Unescape(f[sep + 1]);
+    if (e.mountPoint.empty() || e.mountPoint[0] != '/') continue;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+DriveMap CurrentDriveMap() {
+  MapCache& cache = Cache();
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> lock(cache.m);
+    if (cache.valid && now - cache.readAt < kMapRefresh) return cache.map;
+  }
+  std::string text = ReadSmallFile(ProcRoot() + "/self/mountinfo", 4 << 20);
+  {
+    std::lock_guard<std::mutex> lock(cache.m);
+    if (cache.valid && cache.text == text) {
+      cache.readAt = now;
+      return cache.map;
+    }
+  }
+  DriveMap map = BuildDriveMap(text);
+  std::lock_guard<std::mutex> lock(cache.m);
+  cache.valid = true;
+  cache.text = std::move(text);
+  cache.map = map;
+  cache.readAt = now;
+  return map;
+}
+
+void ForgetDriveMap() {
+  MapCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.m);
+  cache.valid = false;
+  cache.text.clear();
+}
+
+ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out,
+                         std::chrono::steady_clock::time_point deadline) {
+  return WaitProbe(StartProbe(path), out, deadline);
+}
+
+}  // namespace cp
+
+void CpSetStatvfsHook(PFNCPSTATVFS fn) {
+  cp::g_statvfsHook.store(fn);
+  cp::ForgetDriveMap();
+}
+
+APIRET CpQueryDriveRoot(ULONG disknum, char* buf, ULONG cbBuf) {
+  if (buf == nullptr) return ERROR_INVALID_PARAMETER;
+  const cp::DriveMap map = cp::CurrentDriveMap();
+  if (disknum < 3 || disknum - 3 >= map.roots.size()) return ERROR_INVALID_DRIVE;
+  const std::string& root = map.roots[disknum - 3];
+  if (root.size() + 1 > cbBuf) return ERROR_BUFFER_OVERFLOW;
+  std::memcpy(buf, root.c_str(), root.size() + 1);
+  return NO_ERROR;
+}
+
+APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
+  if (infolevel != FSIL_ALLOC) return ERROR_INVALID_LEVEL;
+  if (pBuf == nullptr) return ERROR_INVALID_PARAMETER;
+  if (cbBuf < sizeof(FSALLOCATE)) return ERROR_BUFFER_OVERFLOW;
+  if (disknum == 0) disknum = cp::CurrentDiskNumber();
+  const cp::DriveMap map = cp::CurrentDriveMap();
+  if (disknum < 3 || disknum - 3 >= map.roots.size()) return ERROR_INVALID_DRIVE;
+
+  struct statvfs st {};
+  const auto deadline = std::chrono::steady_clock::now() + cp::kProbeTimeout;
+  if (cp::TimedStatvfs(map.roots[disknum - 3], &st, deadline) != cp::ProbeResult::Ok)
+    return ERROR_NOT_READY;
+
+  FSALLOCATE fa{};
+  fa.idFileSystem = static_cast<ULONG>(st.f_fsid);
+  const std::uint64_t unit = st.f_frsize ? st.f_frsize : st.f_bsize;
+  // Sectors of 512 bytes as the program expects; a unit that is not a whole
+  // number of them is one sector of its own size, so the product stays exact.
+  if (unit >= 512 && unit % 512 == 0) {
+    fa.cbSector = 512;
+    fa.cSectorUnit = unit / 512;
+  } else {
+    fa.cbSector = static_cast<USHORT>(unit <= 0xFFFF ? unit : 512);
+    fa.cSectorUnit = unit <= 0xFFFF ? 1 : unit / 512;
+  }
+  fa.cUnit = st.f_blocks;
+  fa.cUnitAvail = st.f_bavail;  // what the user can still write, not the reserve
+  std::memcpy(pBuf, &fa, sizeof fa);
+  return NO_ERROR;
+}

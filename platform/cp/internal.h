@@ -1,0 +1,96 @@
+// Shared pieces of the operating-system services: code page conversion, the
+// /proc readers, the drive map and the timed filesystem probe.
+#pragma once
+
+#include <sys/statvfs.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp.h"
+
+namespace cp {
+
+// ---- code page 437 <-> UTF-8 ----------------------------------------------
+// Host names are UTF-8; a byte that is not valid UTF-8, or a character code
+// page 437 lacks, becomes '?'.
+std::string Utf8ToCp437(std::string_view utf8);
+std::string Cp437ToUtf8(std::string_view cp437);
+// Upper case within code page 437 (ASCII letters and the accented pairs).
+unsigned char Cp437Upper(unsigned char c);
+bool Cp437EqualNoCase(std::string_view a, std::string_view b);
+
+// ---- /proc ------------------------------------------------------------------
+std::string ProcRoot();  // "/proc" unless a test set another
+
+// The fields of meminfo the figures come from, in KiB; a field that is
+// missing or not a number stays empty.
+struct MemInfo {
+  std::optional<std::uint64_t> memTotal, memAvailable, swapTotal, swapFree;
+};
+MemInfo ReadMemInfo();
+// Parses the text of a meminfo file.
+MemInfo ParseMemInfo(std::string_view text);
+
+// Swap in use in bytes, 0 when it cannot be told.
+std::uint64_t SwapInUseBytes();
+
+// Reads a whole small file (at most `limit` bytes); empty on failure.
+std::string ReadSmallFile(const std::string& path, std::size_t limit = 1 << 20);
+
+// ---- mountinfo and the drive map -------------------------------------------
+struct MountEntry {
+  std::string device;      // "major:minor"
+  std::string mountPoint;  // unescaped host path
+  std::string fsType;
+};
+// Parses /proc/<pid>/mountinfo text; lines that do not parse are skipped.
+std::vector<MountEntry> ParseMountInfo(std::string_view text);
+
+// Host mount points of the drives, index 0 = C:.
+struct DriveMap {
+  std::vector<std::string> roots;
+};
+// The drive map of the current mount table (re-read when it may have changed).
+DriveMap CurrentDriveMap();
+// Drops the cached mount table so the next query reads it again.
+void ForgetDriveMap();
+
+// The current drive (3 = C:), kept by the path services.
+ULONG CurrentDiskNumber();
+
+// ---- timed statvfs -----------------------------------------------------------
+enum class ProbeResult { Ok, Failed, TimedOut };
+// statvfs on a helper thread; gives up waiting at `deadline`.  A probe of a
+// path whose previous probe has not come back times out at once, so a hung
+// mount costs one stuck thread, not one per query.
+ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out,
+                         std::chrono::steady_clock::time_point deadline);
+// How long a drive query waits for its filesystem.
+constexpr std::chrono::milliseconds kProbeTimeout{800};
+
+// ---- time --------------------------------------------------------------------
+// Local broken-down time of a Unix time (with the zone's offset).
+struct LocalTime {
+  int year, month, day, hours, minutes, seconds, weekday;
+  long gmtoffSeconds;
+};
+LocalTime ToLocal(std::int64_t unixSeconds);
+
+// ---- country -----------------------------------------------------------------
+struct DateTimeConventions {
+  ULONG dateOrder;      // DATEFMT_*
+  char dateSeparator;
+  char timeSeparator;
+  bool clock24;
+};
+// Derives the conventions from the date and time formats of a locale (the
+// strftime formats D_FMT, T_FMT and T_FMT_AMPM).
+DateTimeConventions ConventionsFromFormats(std::string_view dFmt, std::string_view tFmt,
+                                           std::string_view tFmtAmPm);
+
+}  // namespace cp
