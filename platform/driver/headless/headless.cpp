@@ -1,0 +1,303 @@
+// A driver with no display: a virtual clock and a scripted user.
+#include "platform/driver/headless/headless.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+#include "platform/pm/core.h"
+
+namespace {
+
+class HeadlessDriver;
+
+struct State {
+    std::mutex mu;
+    std::uint64_t now = 1000000;  // an arbitrary start, far from 0
+    std::uint64_t limit = 0;
+    int screenW = 1024, screenH = 768;
+    std::function<void()> settle;
+    std::deque<std::function<void(HWND)>> handlers;
+    std::deque<HWND> pendingModals;
+    std::vector<pmtest::ModalRecord> modals;
+    std::vector<pmtest::TextRecord> texts;
+    int unanswered = 0;
+    std::atomic<bool> woken{false};
+};
+
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+class HeadlessDriver : public pmdrv::Driver {
+public:
+    bool Open() override {
+        pm::TheCore().textObserver = [](const pm::TextDrawn& t) {
+            std::lock_guard lock(S().mu);
+            S().texts.push_back(pmtest::TextRecord{t.topLevel, t.window, t.x, t.y, t.color, t.text});
+        };
+        return true;
+    }
+    void Close() override {}
+    int ScreenWidth() override { return S().screenW; }
+    int ScreenHeight() override { return S().screenH; }
+    std::uint64_t NowMs() override {
+        std::lock_guard lock(S().mu);
+        return S().now;
+    }
+
+    void Wait(std::int64_t timeoutMs) override {
+        State& s = S();
+        if (s.woken.exchange(false)) return;
+        // A modal window waiting for its user comes first.
+        HWND modal = 0;
+        std::function<void(HWND)> handler;
+        {
+            std::lock_guard lock(s.mu);
+            while (!s.pendingModals.empty()) {
+                HWND h = s.pendingModals.front();
+                s.pendingModals.pop_front();
+                pm::model::WindowInfo info;
+                if (!pm::model::Query(h, info) || !info.visible) continue;
+                modal = h;
+                break;
+            }
+            if (modal && !s.handlers.empty()) {
+                handler = std::move(s.handlers.front());
+                s.handlers.pop_front();
+            }
+            if (modal) {
+                for (auto& r : s.modals)
+                    if (r.hwnd == modal) r.answered = bool(handler);
+                if (!handler) ++s.unanswered;
+            }
+        }
+        if (modal) {
+            if (handler) handler(modal);
+            else pmtest::PressEscape(modal);
+            return;
+        }
+        std::function<void()> settle;
+        {
+            std::lock_guard lock(s.mu);
+            settle = s.settle;
+        }
+        if (settle) {
+            settle();
+            if (s.woken.exchange(false)) return;
+        }
+        bool quit = false;
+        {
+            std::lock_guard lock(s.mu);
+            if (timeoutMs < 0) {
+                quit = true;
+            } else if (s.limit && s.now + std::uint64_t(timeoutMs) > s.limit) {
+                s.now = std::max(s.now, s.limit);
+                quit = true;
+            } else {
+                s.now += std::uint64_t(timeoutMs);
+            }
+        }
+        if (quit) pm::PostInternal(0, WM_QUIT, 0, 0);
+    }
+
+    void Wake() override { S().woken = true; }
+
+    void TopLevelCreated(HWND) override {}
+    void TopLevelChanged(HWND hwnd, unsigned changes) override {
+        if (!(changes & pmdrv::kVisibility)) return;
+        pm::model::WindowInfo info;
+        if (!pm::model::Query(hwnd, info) || info.kind != pm::model::Kind::Dialog || !info.visible) return;
+        std::lock_guard lock(S().mu);
+        for (const auto& r : S().modals)
+            if (r.hwnd == hwnd) return;
+        pmtest::ModalRecord r;
+        r.hwnd = hwnd;
+        r.messageBox = info.messageBoxStyle != 0;
+        r.id = info.id;
+        r.title = info.text;
+        r.style = info.messageBoxStyle & ~0x80000000u;
+        r.owner = info.owner;
+        r.x = info.x, r.y = info.y, r.cx = info.cx, r.cy = info.cy;
+        if (r.messageBox)
+            for (HWND child : pm::model::Children(hwnd)) {
+                pm::model::WindowInfo ci;
+                if (pm::model::Query(child, ci) && ci.kind == pm::model::Kind::Static &&
+                    (ci.style & SS_KINDMASK) == SS_TEXT)
+                    r.text = ci.text;
+            }
+        S().modals.push_back(r);
+        S().pendingModals.push_back(hwnd);
+    }
+    void TopLevelDestroyed(HWND) override {}
+    void SurfaceChanged(HWND, pm::PixelRect) override {}
+    void PointerChanged() override {}
+    void Flush() override {}
+};
+
+}  // namespace
+
+pmdrv::Driver* pmdrv::CreateDriver() {
+    static HeadlessDriver* driver = new HeadlessDriver;
+    return driver;
+}
+
+namespace pmtest {
+
+void Reset() {
+    State& s = S();
+    std::lock_guard lock(s.mu);
+    s.limit = 0;
+    s.settle = nullptr;
+    s.handlers.clear();
+    s.pendingModals.clear();
+    s.modals.clear();
+    s.texts.clear();
+    s.unanswered = 0;
+    s.screenW = 1024;
+    s.screenH = 768;
+    pm::ClearFaults();
+}
+
+void SetScreenSize(int width, int height) {
+    std::lock_guard lock(S().mu);
+    S().screenW = width;
+    S().screenH = height;
+}
+
+std::uint64_t Now() {
+    std::lock_guard lock(S().mu);
+    return S().now;
+}
+
+void SetTimeLimit(std::uint64_t ms) {
+    std::lock_guard lock(S().mu);
+    S().limit = ms;
+}
+
+void RunFor(std::uint64_t ms) {
+    std::lock_guard lock(S().mu);
+    S().limit = S().now + ms;
+}
+
+void SetSettle(std::function<void()> settle) {
+    std::lock_guard lock(S().mu);
+    S().settle = std::move(settle);
+}
+
+void OnNextModal(std::function<void(HWND)> handler) {
+    std::lock_guard lock(S().mu);
+    S().handlers.push_back(std::move(handler));
+}
+
+std::vector<ModalRecord> Modals() {
+    std::lock_guard lock(S().mu);
+    return S().modals;
+}
+
+int UnansweredModals() {
+    std::lock_guard lock(S().mu);
+    return S().unanswered;
+}
+
+HWND Control(HWND dialog, ULONG id) { return WinWindowFromID(dialog, id); }
+
+void Click(HWND control) { pm::input::ButtonClicked(control); }
+void ClickId(HWND dialog, ULONG id) { Click(Control(dialog, id)); }
+
+void Type(HWND control, const std::string& cp437) {
+    pm::input::FocusChanged(control);
+    pm::input::TextEdited(control, cp437);
+}
+
+void SelectListItem(HWND combo, int index) { pm::input::ListSelected(combo, index); }
+
+void PressKey(HWND topLevel, const pm::input::Key& key) { pm::input::KeyEvent(topLevel, key); }
+
+void PressEnter(HWND topLevel) {
+    pm::input::Key k;
+    k.vk = VK_NEWLINE;
+    PressKey(topLevel, k);
+}
+
+void PressEscape(HWND topLevel) {
+    pm::input::Key k;
+    k.vk = VK_ESC;
+    PressKey(topLevel, k);
+}
+
+void Choose(HWND frame, USHORT menuItem) { pm::input::MenuCommand(frame, menuItem); }
+
+void Mouse(HWND window, int x, int y, pm::input::Mouse what) {
+    HWND top;
+    int dx = 0, dy = 0;
+    {
+        pm::Core& c = pm::TheCore();
+        std::lock_guard lock(c.mu);
+        top = pm::TopLevelOfLocked(window);
+        pm::OffsetInTopLevelLocked(window, dx, dy);
+    }
+    pm::input::MouseEvent(top, x + dx, y + dy, what);
+}
+
+void Minimize(HWND frame) { pm::input::SysCommand(frame, SC_MINIMIZE); }
+void Restore(HWND frame) { pm::input::SysCommand(frame, SC_RESTORE); }
+void Close(HWND topLevel) { pm::input::CloseRequested(topLevel); }
+
+pm::Rgb Pixel(HWND window, int x, int y) {
+    pm::Core& c = pm::TheCore();
+    std::lock_guard lock(c.mu);
+    HWND top = pm::TopLevelOfLocked(window);
+    pm::Window* t = c.FindWindow(top);
+    if (!t || !t->surface) return 0;
+    int dx, dy;
+    pm::OffsetInTopLevelLocked(window, dx, dy);
+    std::lock_guard slock(t->surface->Mutex());
+    return t->surface->GetLocked(x + dx, y + dy);
+}
+
+std::vector<TextRecord> Texts() {
+    std::lock_guard lock(S().mu);
+    return S().texts;
+}
+
+void ClearTexts() {
+    std::lock_guard lock(S().mu);
+    S().texts.clear();
+}
+
+USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask) {
+    pm::Core& c = pm::TheCore();
+    std::lock_guard lock(c.mu);
+    pm::Window* f = c.FindWindow(frame);
+    if (!f) return 0;
+    for (HWND h : f->frameControls) {
+        pm::Window* m = c.FindWindow(h);
+        USHORT value = 0;
+        if (m && m->kind == pm::model::Kind::Menu && pm::QueryMenuItemAttrLocked(*m, id, true, mask, value))
+            return value;
+    }
+    return 0;
+}
+
+std::string ControlText(HWND dialog, ULONG id) {
+    char buf[1024];
+    WinQueryDlgItemText(dialog, id, sizeof buf, buf);
+    return buf;
+}
+
+bool ControlChecked(HWND dialog, ULONG id) {
+    return WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0) != 0;
+}
+
+pm::model::WindowInfo Info(HWND hwnd) {
+    pm::model::WindowInfo info;
+    pm::model::Query(hwnd, info);
+    return info;
+}
+
+void InjectFault(Fault f, int count) { pm::InjectFault(pm::Fault(int(f)), count); }
+
+}  // namespace pmtest

@@ -1,0 +1,385 @@
+// Handles, the connection, the message queue, the loop and the timers.
+#include "platform/pm/core.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace pm {
+
+// ---------------------------------------------------------------- handles
+namespace {
+constexpr std::uint32_t kFirstSlot = 16;  // below are HWND_DESKTOP, HWND_OBJECT ...
+}
+
+ULONG HandleTable::Add(HandleType type, void* object) {
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        if (slots_.size() < kFirstSlot) slots_.resize(kFirstSlot);
+        if (slots_.size() >= 0xFFFF) return 0;
+        slot = std::uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[slot];
+    s.type = type;
+    s.object = object;
+    return (ULONG(s.generation) << 16) | slot;
+}
+
+void* HandleTable::Find(ULONG handle, HandleType type) const {
+    std::uint32_t slot = handle & 0xFFFF;
+    std::uint16_t generation = std::uint16_t(handle >> 16);
+    if (slot < kFirstSlot || slot >= slots_.size()) return nullptr;
+    const Slot& s = slots_[slot];
+    if (s.type != type || s.generation != generation) return nullptr;
+    return s.object;
+}
+
+void HandleTable::Remove(ULONG handle) {
+    std::uint32_t slot = handle & 0xFFFF;
+    if (slot < kFirstSlot || slot >= slots_.size()) return;
+    Slot& s = slots_[slot];
+    if (s.type == HandleType::Free || s.generation != std::uint16_t(handle >> 16)) return;
+    s.type = HandleType::Free;
+    s.object = nullptr;
+    s.generation = std::uint16_t(s.generation + 1);
+    if (s.generation == 0) s.generation = 1;
+    free_.push_back(slot);
+}
+
+// ---------------------------------------------------------------- core
+Core& TheCore() {
+    static Core* core = new Core;  // never destroyed: workers may still draw at exit
+    return *core;
+}
+
+Window* Core::FindWindow(HWND hwnd) { return static_cast<Window*>(handles.Find(hwnd, HandleType::Window)); }
+
+Window* FindWindowLocked(HWND hwnd) { return TheCore().FindWindow(hwnd); }
+
+std::uint64_t Core::Now() {
+    if (driver) return driver->NowMs();
+    using namespace std::chrono;
+    return std::uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void Core::Wake() {
+    if (driver && driverOpen) driver->Wake();
+}
+
+void Core::Notify(HWND topLevel, unsigned changes) {
+    if (driver && driverOpen && topLevel) driver->TopLevelChanged(topLevel, changes);
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+// ---------------------------------------------------------------- connection
+HAB WinInitialize(ULONG) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (ConsumeFault(Fault::Initialize)) return 0;
+    if (c.hab) return c.hab;
+    if (!c.driver) c.driver = pmdrv::CreateDriver();
+    if (!c.driver) return 0;
+    if (!c.driver->Open()) return 0;
+    c.driverOpen = true;
+    c.mainThread = std::this_thread::get_id();
+    c.hab = c.handles.Add(HandleType::Anchor, &c);
+    return c.hab;
+}
+
+BOOL WinTerminate(HAB hab) {
+    Core& c = TheCore();
+    std::unique_lock lock(c.mu);
+    if (!hab || hab != c.hab) return FALSE;
+    // Windows the program left behind go with the connection.
+    std::vector<HWND> tops = c.topLevels;
+    lock.unlock();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) WinDestroyWindow(*it);
+    lock.lock();
+    c.handles.Remove(c.hab);
+    c.hab = 0;
+    c.timers.clear();
+    c.queue.clear();
+    if (c.driver && c.driverOpen) c.driver->Close();
+    c.driverOpen = false;
+    return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (!hab || hab != c.hab) return 0;
+    if (ConsumeFault(Fault::CreateMsgQueue)) return 0;
+    if (c.hmq) return 0;  // one queue, on the main thread
+    c.hmq = c.handles.Add(HandleType::Queue, &c);
+    return c.hmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (!hmq || hmq != c.hmq) return FALSE;
+    c.handles.Remove(c.hmq);
+    c.hmq = 0;
+    c.queue.clear();
+    return TRUE;
+}
+
+namespace pm {
+// ---------------------------------------------------------------- queue
+void PostInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        QMSG q{};
+        q.hwnd = hwnd;
+        q.msg = msg;
+        q.mp1 = mp1;
+        q.mp2 = mp2;
+        q.time = ULONG(c.Now());
+        c.queue.push_back(q);
+    }
+    c.Wake();
+}
+
+}  // namespace pm
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        if (!c.hmq) return FALSE;
+        if (hwnd && !c.FindWindow(hwnd)) return FALSE;
+    }
+    PostInternal(hwnd, msg, mp1, mp2);
+    return TRUE;
+}
+
+namespace pm {
+MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    PFNWP proc = nullptr;
+    {
+        Core& c = TheCore();
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(hwnd);
+        if (!w) return 0;
+        proc = w->proc;
+    }
+    if (!proc) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return proc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace pm
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Core& c = TheCore();
+    if (!c.IsMainThread()) {
+        // Window procedures run on the main thread only.
+        MRESULT result = 0;
+        RunOnMainThread([&] { result = CallProc(hwnd, msg, mp1, mp2); });
+        return result;
+    }
+    return CallProc(hwnd, msg, mp1, mp2);
+}
+
+namespace pm {
+void RunOnMainThread(std::function<void()> work) {
+    Core& c = TheCore();
+    auto request = std::make_shared<Core::Request>();
+    request->work = std::move(work);
+    std::unique_lock lock(c.mu);
+    if (!c.hmq) return;  // no loop to run it
+    c.requests.push_back(request);
+    lock.unlock();
+    c.Wake();
+    lock.lock();
+    c.requestDone.wait(lock, [&] { return request->done || !c.hmq; });
+}
+
+namespace {
+
+// Runs requests handed over by other threads; true when one ran.
+bool RunRequests() {
+    Core& c = TheCore();
+    std::shared_ptr<Core::Request> request;
+    {
+        std::lock_guard lock(c.mu);
+        if (c.requests.empty()) return false;
+        request = c.requests.front();
+        c.requests.pop_front();
+    }
+    request->work();
+    {
+        std::lock_guard lock(c.mu);
+        request->done = true;
+    }
+    c.requestDone.notify_all();
+    return true;
+}
+
+bool TakeTimer(QMSG& q) {
+    Core& c = TheCore();
+    std::uint64_t now = c.Now();
+    Timer* best = nullptr;
+    for (Timer& t : c.timers)
+        if (t.due <= now && (!best || t.due < best->due)) best = &t;
+    if (!best) return false;
+    q = QMSG{};
+    q.hwnd = best->hwnd;
+    q.msg = WM_TIMER;
+    q.mp1 = MPFROMSHORT(best->id);
+    q.time = ULONG(now);
+    // Late ticks are not queued up: the next one is a period from now.
+    best->due += best->period;
+    if (best->due <= now) best->due = now + std::max<ULONG>(best->period, 1);
+    return true;
+}
+
+bool TakePaint(QMSG& q) {
+    Core& c = TheCore();
+    for (HWND top : c.topLevels) {
+        std::vector<HWND> stack{top};
+        while (!stack.empty()) {
+            HWND h = stack.back();
+            stack.pop_back();
+            Window* w = c.FindWindow(h);
+            if (!w) continue;
+            if (w->invalid) {
+                w->invalid = false;
+                Window* t = c.FindWindow(top);
+                if (!t || !t->shown) continue;
+                q = QMSG{};
+                q.hwnd = h;
+                q.msg = WM_PAINT;
+                q.time = ULONG(c.Now());
+                return true;
+            }
+            for (HWND child : w->children) stack.push_back(child);
+        }
+    }
+    return false;
+}
+
+std::int64_t NextTimeout() {
+    Core& c = TheCore();
+    if (c.timers.empty()) return -1;
+    std::uint64_t now = c.Now();
+    std::uint64_t due = UINT64_MAX;
+    for (const Timer& t : c.timers) due = std::min(due, t.due);
+    return due <= now ? 0 : std::int64_t(due - now);
+}
+
+}  // namespace
+
+}  // namespace pm
+
+// Takes the next message, waiting for it.  Posted messages first, then
+// requests from other threads, timers, and paints.
+static bool NextMessage(QMSG& q) {
+    Core& c = TheCore();
+    for (;;) {
+        if (RunRequests()) continue;
+        std::int64_t timeout;
+        {
+            std::lock_guard lock(c.mu);
+            if (!c.hmq) {
+                q = QMSG{};
+                q.msg = WM_QUIT;
+                return true;
+            }
+            if (!c.queue.empty()) {
+                q = c.queue.front();
+                c.queue.pop_front();
+                return true;
+            }
+            if (TakeTimer(q)) return true;
+            if (TakePaint(q)) return true;
+            timeout = NextTimeout();
+            if (!c.requests.empty()) continue;
+        }
+        c.driver->Wait(timeout);
+    }
+}
+
+BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        if (!hab || hab != c.hab || !c.hmq || !pqmsg) return FALSE;
+        // A nested loop that met WM_QUIT gave it back for the outer loop.
+        if (c.quitPosted > 0) {
+            --c.quitPosted;
+            *pqmsg = QMSG{};
+            pqmsg->msg = WM_QUIT;
+            return FALSE;
+        }
+    }
+    QMSG q;
+    NextMessage(q);
+    *pqmsg = q;
+    return q.msg != WM_QUIT;
+}
+
+MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
+    if (!pqmsg || !pqmsg->hwnd) return 0;
+    return CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+namespace pm {
+bool PumpOne() {
+    Core& c = TheCore();
+    QMSG q;
+    NextMessage(q);
+    if (q.msg == WM_QUIT) {
+        std::lock_guard lock(c.mu);
+        ++c.quitPosted;
+        return false;
+    }
+    WinDispatchMsg(c.hab, &q);
+    return true;
+}
+}  // namespace pm
+
+// ---------------------------------------------------------------- timers
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        if (!hab || hab != c.hab) return 0;
+        if (!c.FindWindow(hwnd)) return 0;
+        if (ConsumeFault(Fault::StartTimer)) return 0;
+        ULONG period = std::max<ULONG>(dtTimeout, 1);
+        std::uint64_t due = c.Now() + period;
+        for (Timer& t : c.timers) {
+            if (t.hwnd == hwnd && t.id == idTimer) {
+                // Starting a running timer again gives it the new period at once.
+                t.period = period;
+                t.due = due;
+                c.Wake();
+                return idTimer;
+            }
+        }
+        c.timers.push_back(Timer{hwnd, idTimer, period, due});
+    }
+    c.Wake();
+    return idTimer;
+}
+
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (!hab || hab != c.hab) return FALSE;
+    auto it = std::find_if(c.timers.begin(), c.timers.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
+    if (it == c.timers.end()) return FALSE;
+    c.timers.erase(it);
+    return TRUE;
+}
+
+ULONG WinGetCurrentTime(HAB) { return ULONG(TheCore().Now()); }
+

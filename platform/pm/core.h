@@ -1,0 +1,251 @@
+// The window layer's own state: handles, windows, the message queue, timers.
+//
+// One lock guards the whole model.  It is held only for short bookkeeping and
+// never while a window procedure or the driver's Wait runs, so procedures may
+// call back into the layer freely.  Lock order: model lock, then a surface's
+// mutex; never the other way round.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/driver/driver.h"
+#include "platform/pm.h"
+#include "platform/pm/surface.h"
+
+namespace pm {
+
+using model::Kind;
+
+// ---------------------------------------------------------------- handles
+enum class HandleType : std::uint8_t { Free, Anchor, Queue, Window, PresentationSpace, Bitmap, Pointer };
+
+// Handles are (generation << 16) | slot.  Slots start above the reserved
+// window values (HWND_DESKTOP ...), and a freed slot gets a new generation,
+// so a stale handle never names a new object.
+class HandleTable {
+public:
+    ULONG Add(HandleType type, void* object);
+    void* Find(ULONG handle, HandleType type) const;
+    void Remove(ULONG handle);
+
+private:
+    struct Slot {
+        HandleType type = HandleType::Free;
+        std::uint16_t generation = 1;
+        void* object = nullptr;
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+};
+
+// ---------------------------------------------------------------- menus
+struct MenuNode {
+    USHORT id = 0;
+    std::string text;
+    USHORT style = 0;
+    USHORT attr = 0;
+    std::vector<MenuNode> submenu;
+};
+
+// ---------------------------------------------------------------- windows
+struct WindowClass {
+    std::string name;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    ULONG windowData = 0;
+};
+
+struct Window {
+    HWND hwnd = 0;
+    Kind kind = Kind::Unknown;
+    PFNWP proc = nullptr;
+    ULONG classStyle = 0;
+    HWND parent = HWND_DESKTOP;
+    HWND owner = 0;
+    ULONG id = 0;
+    ULONG style = 0;
+    std::string text;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::vector<HWND> children;
+    std::map<ULONG, std::string> presParams;  // raw bytes
+    bool destroying = false;
+    bool invalid = false;
+
+    // Top-level state.
+    std::unique_ptr<Surface> surface;
+    bool shown = false;       // WM_SHOW(TRUE) was the last one sent
+    bool minimized = false;
+    int disabledByModal = 0;  // modal windows this one owns that are up
+    ULONG frameFlags = 0;
+    ULONG accelTable = 0;
+    ULONG iconId = 0;
+    bool inWindowList = false;
+    std::string windowListTitle;
+    ULONG messageBoxStyle = 0;
+    std::vector<HWND> frameControls;  // a frame's title bar, system menu ..., attached or not
+
+    // Menus (Kind::Menu).
+    std::vector<MenuNode> menu;
+
+    // Dialogs.
+    bool isDialog = false;
+    bool modal = false;
+    bool systemModal = false;
+    bool dismissed = false;
+    ULONG result = 0;
+
+    // Controls.
+    bool checked = false;
+    bool isDefault = false;
+    int textLimit = 0;
+    std::vector<std::string> listItems;
+    int listSelected = -1;
+    ULONG imageId = 0;
+};
+
+struct Timer {
+    HWND hwnd = 0;
+    ULONG id = 0;
+    ULONG period = 0;
+    std::uint64_t due = 0;
+};
+
+struct Bitmap {
+    int cx = 0, cy = 0;
+    std::vector<Rgb> pixels;  // bottom row first
+};
+
+struct Pointer {
+    LONG systemId = 0;  // SPTR_* or 0 for a resource image
+    ULONG resourceId = 0;
+};
+
+struct PresentationSpace {
+    HWND hwnd = 0;
+    HWND topLevel = 0;
+    bool paint = false;   // from WinBeginPaint
+    POINTL current{0, 0};
+    LONG color = CLR_DEFAULT;
+};
+
+// A text drawn by GpiCharStringAt, for tests that read what was written
+// rather than glyph pixels.
+struct TextDrawn {
+    HWND topLevel;
+    HWND window;
+    LONG x, y;      // the baseline's left end, window coordinates
+    LONG color;     // colour index
+    std::string text;
+};
+
+// ---------------------------------------------------------------- the layer
+class Core {
+public:
+    std::recursive_mutex mu;
+    HandleTable handles;
+    pmdrv::Driver* driver = nullptr;
+    bool driverOpen = false;
+    std::thread::id mainThread;
+    HAB hab = 0;
+    HMQ hmq = 0;
+
+    std::map<std::string, WindowClass> classes;
+    std::deque<QMSG> queue;
+    std::vector<Timer> timers;
+    std::vector<HWND> topLevels;  // oldest first
+    std::vector<HWND> modalStack;
+    HWND focus = 0;
+    HWND active = 0;
+    HPOINTER pointer = 0;
+    int quitPosted = 0;  // WM_QUIT seen by a nested loop, to be posted again
+    std::function<void(const TextDrawn&)> textObserver;  // set by the test driver
+
+    // Work handed to the main thread by other threads (message boxes, sends).
+    struct Request {
+        std::function<void()> work;
+        bool done = false;
+    };
+    std::deque<std::shared_ptr<Request>> requests;
+    std::condition_variable_any requestDone;
+
+    Window* FindWindow(HWND hwnd);
+    bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
+    std::uint64_t Now();
+    void Wake();
+    void Notify(HWND topLevel, unsigned changes);
+};
+
+Core& TheCore();
+
+// Helpers used across the layer's files (all take the model lock themselves
+// unless their name ends in Locked).
+Window* FindWindowLocked(HWND hwnd);
+HWND TopLevelOfLocked(HWND hwnd);
+// Position of a window's lower-left corner in its top-level's coordinates.
+void OffsetInTopLevelLocked(HWND hwnd, int& dx, int& dy);
+// Position of a window's lower-left corner on the screen.
+void ScreenPositionLocked(HWND hwnd, int& sx, int& sy);
+HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG classStyle, ULONG style,
+                          ULONG id, const std::string& text, int x, int y, int cx, int cy,
+                          PVOID createParams);
+void LayoutFrame(HWND frame);
+void UpdateShownState(HWND topLevel);
+MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void PostInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Runs work on the main thread and waits for it (the caller is another thread).
+void RunOnMainThread(std::function<void()> work);
+// One step of a nested loop: waits for and dispatches one message.  Returns
+// false when WM_QUIT arrived (it is remembered and posted again later).
+bool PumpOne();
+std::string PresParamFont(const Window& w);
+LONG PresParamColor(const Window& w, ULONG id);
+
+// Built-in window procedures.
+MRESULT FrameProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT DialogFrameProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ControlProc(HWND, ULONG, MPARAM, MPARAM);
+
+// Frame accelerators and keys (menu.cpp).
+bool TranslateAccelerator(HWND frame, const input::Key& key);
+void LoadMenuFromResources(Window& menuWindow, ULONG id);
+bool SetMenuItemAttrLocked(Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT value);
+bool QueryMenuItemAttrLocked(const Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT& value);
+
+// Dialog keys (dialog.cpp).
+bool DialogKey(HWND dialog, const input::Key& key);
+void ClickButton(HWND control);
+
+// Resources (resources.cpp).
+const RESOURCEMODULE* ProgramResources();
+const DLGTEMPLATEDEF* FindDialogTemplate(ULONG id);
+const MENUDEF* FindMenu(ULONG id);
+const ACCELTABLEDEF* FindAccelTable(ULONG id);
+const IMAGEDEF* FindImage(ULONG id, int preferredSize = 32);
+// Decodes an image to ARGB, top row first.
+bool DecodeImage(const IMAGEDEF& image, std::vector<std::uint32_t>& argb);
+Rgb ColorIndexToRgb(LONG color);
+
+// Fault injection for tests (faults.cpp).
+enum class Fault { Initialize, CreateMsgQueue, RegisterClass, CreateStdWindow, SetWindowPos, StartTimer };
+bool ConsumeFault(Fault f);
+void InjectFault(Fault f, int count);
+void ClearFaults();
+
+// Pointers (draw.cpp).
+bool PointerImageLocked(HPOINTER h, model::ImageInfo& out);
+
+// Dialog units (dialog.cpp).
+int DialogUnitsToPixelsX(int du);
+int DialogUnitsToPixelsY(int du);
+
+}  // namespace pm

@@ -1,0 +1,589 @@
+// Dialogs from templates, their controls, the default dialog procedure and
+// message boxes.  Dialogs and message boxes are modal: each runs a nested
+// message loop on the main thread, so timers keep ticking behind them.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/pm/core.h"
+#include "platform/pm/text.h"
+
+namespace pm {
+
+// Dialog units are those of the classic dialog cell (8 x 21 1/3 pixels, a
+// unit a quarter of its width and an eighth of its height), so that every
+// template looks as designed whatever fonts the machine has: rows of 32-pixel
+// pictures 16 units apart across and 12 units apart up and down touch exactly.
+int DialogUnitsToPixelsX(int du) { return du * 2; }
+int DialogUnitsToPixelsY(int du) { return int(std::lround(du * 8.0 / 3.0)); }
+
+namespace {
+
+constexpr ULONG kMessageBoxMarker = 0x80000000u;
+constexpr ULONG kIconControlId = 0x7F01;
+constexpr ULONG kTextControlId = 0x7F02;
+
+Kind KindOf(CONTROLCLASS cls) {
+    switch (cls) {
+        case WC_STATIC: return Kind::Static;
+        case WC_BUTTON: return Kind::Button;
+        case WC_ENTRYFIELD: return Kind::Entry;
+        case WC_COMBOBOX: return Kind::Combo;
+    }
+    return Kind::Static;
+}
+
+ULONG ImageIdFromText(const char* text) {
+    if (!text || text[0] != '#') return 0;
+    return ULONG(std::strtoul(text + 1, nullptr, 10));
+}
+
+bool IsRadio(const Window& w) {
+    ULONG k = w.style & BS_KINDMASK;
+    return w.kind == Kind::Button && (k == BS_AUTORADIOBUTTON || k == BS_RADIOBUTTON);
+}
+
+// The radio buttons of the group `control` belongs to: from the nearest
+// WS_GROUP control at or before it up to the next WS_GROUP control.
+std::vector<Window*> RadioGroupLocked(Window& dialog, HWND control) {
+    Core& c = TheCore();
+    std::vector<Window*> group;
+    auto& kids = dialog.children;
+    auto pos = std::find(kids.begin(), kids.end(), control);
+    if (pos == kids.end()) return group;
+    auto start = pos;
+    while (start != kids.begin()) {
+        Window* w = c.FindWindow(*start);
+        if (w && (w->style & WS_GROUP)) break;
+        --start;
+    }
+    for (auto it = start; it != kids.end(); ++it) {
+        Window* w = c.FindWindow(*it);
+        if (!w) continue;
+        if (it != start && it > pos && (w->style & WS_GROUP)) break;
+        if (IsRadio(*w)) group.push_back(w);
+    }
+    return group;
+}
+
+void SetCheckLocked(Window& w, bool checked) {
+    Core& c = TheCore();
+    if (checked && IsRadio(w) && (w.style & BS_KINDMASK) == BS_AUTORADIOBUTTON) {
+        if (Window* dlg = c.FindWindow(w.parent))
+            for (Window* other : RadioGroupLocked(*dlg, w.hwnd)) other->checked = false;
+    }
+    w.checked = checked;
+    c.Notify(TopLevelOfLocked(w.hwnd), pmdrv::kControls);
+}
+
+void DisableForModal(HWND dialog, bool systemModal, HWND ownerTop, int delta) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    for (HWND top : c.topLevels) {
+        if (top == dialog) continue;
+        if (!systemModal && top != ownerTop) continue;
+        Window* w = c.FindWindow(top);
+        if (!w) continue;
+        w->disabledByModal = std::max(0, w->disabledByModal + delta);
+        c.Notify(top, pmdrv::kEnabled);
+    }
+}
+
+// Shows a dialog window that already has its controls, runs it modally and
+// destroys it.  Returns what WinDismissDlg was given.
+ULONG RunModal(HWND dialog, HWND ownerTop, bool systemModal) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        c.modalStack.push_back(dialog);
+        if (Window* w = c.FindWindow(dialog)) w->style |= WS_VISIBLE;
+    }
+    DisableForModal(dialog, systemModal, ownerTop, +1);
+    WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+    ULONG result = DID_ERROR;
+    for (;;) {
+        {
+            std::lock_guard lock(c.mu);
+            Window* w = c.FindWindow(dialog);
+            if (!w) break;
+            if (w->dismissed) {
+                result = w->result;
+                break;
+            }
+        }
+        if (!PumpOne()) break;  // WM_QUIT ends every modal loop
+    }
+    DisableForModal(dialog, systemModal, ownerTop, -1);
+    {
+        std::lock_guard lock(c.mu);
+        auto& st = c.modalStack;
+        st.erase(std::remove(st.begin(), st.end(), dialog), st.end());
+    }
+    WinDestroyWindow(dialog);
+    return result;
+}
+
+void FocusFirstTabStop(HWND dialog) {
+    Core& c = TheCore();
+    HWND target = 0;
+    {
+        std::lock_guard lock(c.mu);
+        Window* d = c.FindWindow(dialog);
+        if (!d) return;
+        for (HWND h : d->children) {
+            Window* w = c.FindWindow(h);
+            if (!w) continue;
+            bool focusable = w->kind == Kind::Entry || w->kind == Kind::Combo || w->kind == Kind::Button;
+            if (focusable && (w->style & WS_TABSTOP)) {
+                target = h;
+                break;
+            }
+            if (focusable && !target) target = h;
+        }
+    }
+    if (target) WinSetFocus(HWND_DESKTOP, target);
+}
+
+HWND CreateControl(HWND dialog, const DLGCONTROLDEF& def, int offsetX, int offsetY) {
+    Kind kind = KindOf(def.cls);
+    int x = offsetX + DialogUnitsToPixelsX(def.x);
+    int y = offsetY + DialogUnitsToPixelsY(def.y);
+    int cx = DialogUnitsToPixelsX(def.cx);
+    int cy = DialogUnitsToPixelsY(def.cy);
+    ULONG imageId = 0;
+    std::string text = def.text ? def.text : "";
+    if (kind == Kind::Static && ((def.style & SS_KINDMASK) == SS_BITMAP || (def.style & SS_KINDMASK) == SS_ICON)) {
+        imageId = ImageIdFromText(def.text);
+        text.clear();
+        // A picture static takes its picture's size.
+        if (const IMAGEDEF* img = FindImage(imageId)) {
+            cx = img->cx;
+            cy = img->cy;
+        }
+    }
+    HWND h = CreateWindowInternal(dialog, dialog, kind, ControlProc, 0, def.style | WS_VISIBLE, ULONG(def.id), text,
+                                  x, y, cx, cy, nullptr);
+    if (!h) return 0;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(h);
+    w->imageId = imageId;
+    w->isDefault = kind == Kind::Button && (def.style & BS_DEFAULT);
+    if (def.font) w->presParams[PP_FONTNAMESIZE] = std::string(def.font) + '\0';
+    if (def.foreground != RGB_NONE) {
+        ULONG v = ULONG(def.foreground);
+        w->presParams[PP_FOREGROUNDCOLOR] = std::string(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    return h;
+}
+
+// The message box's own procedure.
+MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_COMMAND) {
+        USHORT id = SHORT1FROMMP(mp1);
+        Core& c = TheCore();
+        bool hasButton = false;
+        USHORT first = 0;
+        {
+            std::lock_guard lock(c.mu);
+            if (Window* w = c.FindWindow(hwnd)) {
+                for (HWND h : w->children) {
+                    Window* b = c.FindWindow(h);
+                    if (!b || b->kind != Kind::Button) continue;
+                    if (!first) first = USHORT(b->id);
+                    if (b->id == id) hasButton = true;
+                }
+            }
+        }
+        // Esc on a box without a Cancel button answers with its only button.
+        WinDismissDlg(hwnd, hasButton ? id : first);
+        return 0;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+bool DialogKey(HWND dialog, const input::Key& key) {
+    Core& c = TheCore();
+    bool enter = key.vk == VK_NEWLINE || key.vk == VK_ENTER;
+    bool esc = key.vk == VK_ESC;
+    if (!enter && !esc) {
+        PostInternal(dialog, WM_CHAR, MPFROM2SHORT(key.vk ? KC_VIRTUALKEY : KC_CHAR, 1),
+                     MPFROM2SHORT(key.ch, key.vk));
+        return false;
+    }
+    if (esc) {
+        PostInternal(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return true;
+    }
+    USHORT cmd = 0;
+    bool found = false;
+    {
+        std::lock_guard lock(c.mu);
+        Window* d = c.FindWindow(dialog);
+        if (!d) return false;
+        // A focused push button takes Enter; otherwise the default button.
+        Window* f = c.FindWindow(c.focus);
+        if (f && f->parent == dialog && f->kind == Kind::Button && (f->style & BS_KINDMASK) == BS_PUSHBUTTON) {
+            cmd = USHORT(f->id);
+            found = true;
+        } else {
+            for (HWND h : d->children) {
+                Window* w = c.FindWindow(h);
+                if (w && w->kind == Kind::Button && w->isDefault && !(w->style & WS_DISABLED)) {
+                    cmd = USHORT(w->id);
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (!found) return false;
+    PostInternal(dialog, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    return true;
+}
+
+void ClickButton(HWND control) {
+    Core& c = TheCore();
+    HWND dialog = 0;
+    ULONG id = 0;
+    bool push = false, notify = false;
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(control);
+        if (!w || w->kind != Kind::Button || (w->style & WS_DISABLED)) return;
+        dialog = w->parent;
+        id = w->id;
+        switch (w->style & BS_KINDMASK) {
+            case BS_PUSHBUTTON: push = true; break;
+            case BS_AUTORADIOBUTTON: SetCheckLocked(*w, true); notify = true; break;
+            case BS_AUTOCHECKBOX: SetCheckLocked(*w, !w->checked); notify = true; break;
+            default: notify = true; break;
+        }
+        c.focus = control;
+    }
+    if (push) PostInternal(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+    else if (notify) WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPFROMHWND(control));
+}
+
+// Messages every control and frame control understands.
+MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == BM_CLICK) {
+        ClickButton(hwnd);
+        return 0;
+    }
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return 0;
+    HWND top = TopLevelOfLocked(hwnd);
+    switch (msg) {
+        case MM_SETITEMATTR:
+            if (w->kind != Kind::Menu) return FALSE;
+            if (!SetMenuItemAttrLocked(*w, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, SHORT1FROMMP(mp2),
+                                       SHORT2FROMMP(mp2)))
+                return FALSE;
+            c.Notify(top ? top : w->owner, pmdrv::kMenu);
+            return TRUE;
+        case MM_QUERYITEMATTR: {
+            USHORT value = 0;
+            if (w->kind != Kind::Menu) return 0;
+            QueryMenuItemAttrLocked(*w, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, SHORT1FROMMP(mp2), value);
+            return value;
+        }
+        case BM_SETCHECK: {
+            if (w->kind != Kind::Button) return 0;
+            BOOL old = w->checked;
+            SetCheckLocked(*w, SHORT1FROMMP(mp1) != 0);
+            return old;
+        }
+        case BM_QUERYCHECK: return w->kind == Kind::Button && w->checked ? 1 : 0;
+        case EM_SETTEXTLIMIT:
+            if (w->kind != Kind::Entry && w->kind != Kind::Combo) return FALSE;
+            w->textLimit = SHORT1FROMMP(mp1);
+            c.Notify(top, pmdrv::kControls);
+            return TRUE;
+        case LM_DELETEALL:
+            w->listItems.clear();
+            w->listSelected = -1;
+            c.Notify(top, pmdrv::kControls);
+            return TRUE;
+        case LM_INSERTITEM: {
+            const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+            SHORT index = SHORT(SHORT1FROMMP(mp1));
+            std::string item = text ? text : "";
+            LONG at;
+            if (index == LIT_SORTASCENDING) {
+                auto pos = std::lower_bound(w->listItems.begin(), w->listItems.end(), item);
+                at = LONG(pos - w->listItems.begin());
+            } else if (index < 0 || std::size_t(index) > w->listItems.size()) {
+                at = LONG(w->listItems.size());
+            } else {
+                at = index;
+            }
+            w->listItems.insert(w->listItems.begin() + at, item);
+            c.Notify(top, pmdrv::kControls);
+            return MRESULT(at);
+        }
+        case LM_QUERYITEMCOUNT: return MRESULT(w->listItems.size());
+        case LM_SELECTITEM: {
+            SHORT index = SHORT(SHORT1FROMMP(mp1));
+            if (index < 0 || std::size_t(index) >= w->listItems.size()) return FALSE;
+            w->listSelected = SHORT2FROMMP(mp2) || LONGFROMMP(mp2) ? index : -1;
+            if (w->kind == Kind::Combo && w->listSelected >= 0) w->text = w->listItems[std::size_t(index)];
+            c.Notify(top, pmdrv::kControls);
+            return TRUE;
+        }
+        case LM_QUERYSELECTION: return MRESULT(ULONG(LONG(w->listSelected)));
+        case LM_QUERYITEMTEXT: {
+            SHORT index = SHORT(SHORT1FROMMP(mp1));
+            USHORT max = SHORT2FROMMP(mp1);
+            char* buf = static_cast<char*>(PVOIDFROMMP(mp2));
+            if (!buf || max == 0 || index < 0 || std::size_t(index) >= w->listItems.size()) return 0;
+            const std::string& s = w->listItems[std::size_t(index)];
+            std::size_t n = std::min<std::size_t>(s.size(), max - 1u);
+            std::memcpy(buf, s.data(), n);
+            buf[n] = '\0';
+            return MRESULT(n);
+        }
+        default: return 0;
+    }
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
+    Core& c = TheCore();
+    const DLGTEMPLATEDEF* t = FindDialogTemplate(idDlg);
+    if (!t || !pfnDlgProc) return DID_ERROR;
+    {
+        std::lock_guard lock(c.mu);
+        if (!c.hmq) return DID_ERROR;
+    }
+    const int b = model::kBorder;
+    const bool titled = t->fcf & FCF_TITLEBAR || t->title;
+    int cx = DialogUnitsToPixelsX(t->cx) + 2 * b;
+    int cy = DialogUnitsToPixelsY(t->cy) + 2 * b + (titled ? model::kTitleBarHeight : 0);
+    int x = DialogUnitsToPixelsX(t->x), y = DialogUnitsToPixelsY(t->y);
+    HWND ownerTop = 0;
+    {
+        std::lock_guard lock(c.mu);
+        if (hwndOwner && c.FindWindow(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
+        // Without FS_SCREENALIGN the position counts from the owner's corner.
+        if (!(t->style & FS_SCREENALIGN) && hwndOwner && c.FindWindow(hwndOwner)) {
+            int sx, sy;
+            ScreenPositionLocked(hwndOwner, sx, sy);
+            x += sx;
+            y += sy;
+        }
+    }
+    // A dialog that would open off the screen is moved onto it.
+    int sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    if (sw > 0 && sh > 0) {
+        x = std::clamp(x, 0, std::max(0, sw - cx));
+        y = std::clamp(y, 0, std::max(0, sh - cy));
+    }
+    (void)hwndParent;
+    HWND dlg = CreateWindowInternal(HWND_DESKTOP, hwndOwner, Kind::Dialog, pfnDlgProc, 0, t->style & ~WS_VISIBLE,
+                                    idDlg, t->title ? t->title : "", x, y, cx, cy, nullptr);
+    if (!dlg) return DID_ERROR;
+    {
+        std::lock_guard lock(c.mu);
+        Window* d = c.FindWindow(dlg);
+        d->isDialog = true;
+        d->modal = true;
+        d->systemModal = t->style & FS_SYSMODAL;
+        d->frameFlags = t->fcf | FCF_BORDER | (titled ? FCF_TITLEBAR : 0);
+        if (t->font) d->presParams[PP_FONTNAMESIZE] = std::string(t->font) + '\0';
+    }
+    for (ULONG i = 0; i < t->count; ++i) CreateControl(dlg, t->controls[i], b, b);
+    // Controls without a font of their own take the dialog's.
+    if (t->font) {
+        std::lock_guard lock(c.mu);
+        Window* d = c.FindWindow(dlg);
+        for (HWND h : d->children)
+            if (Window* w = c.FindWindow(h); w && !w->presParams.count(PP_FONTNAMESIZE))
+                w->presParams[PP_FONTNAMESIZE] = std::string(t->font) + '\0';
+    }
+    MRESULT keepFocus = CallProc(dlg, WM_INITDLG, 0, MPFROMP(pCreateParams));
+    if (!keepFocus) FocusFirstTabStop(dlg);
+    bool systemModal;
+    {
+        std::lock_guard lock(c.mu);
+        Window* d = c.FindWindow(dlg);
+        if (!d) return DID_ERROR;
+        if (d->dismissed) {
+            ULONG r = d->result;
+            WinDestroyWindow(dlg);
+            return r;
+        }
+        systemModal = d->systemModal;
+    }
+    return RunModal(dlg, ownerTop, systemModal);
+}
+
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        Window* d = c.FindWindow(hwndDlg);
+        if (!d || !d->isDialog) return FALSE;
+        d->dismissed = true;
+        d->result = usResult;
+        d->style &= ~WS_VISIBLE;
+    }
+    UpdateShownState(hwndDlg);
+    c.Wake();
+    return TRUE;
+}
+
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM) {
+    switch (msg) {
+        case WM_COMMAND: WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1)); return 0;
+        case WM_CLOSE:
+            PostInternal(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return 0;
+        case WM_SYSCOMMAND:
+            if (SHORT1FROMMP(mp1) == SC_CLOSE)
+                PostInternal(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            return 0;
+        case WM_INITDLG: return FALSE;
+        default: return 0;
+    }
+}
+
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+    HWND h = WinWindowFromID(hwndDlg, idItem);
+    if (!h) return FALSE;
+    BOOL ok = WinSetWindowText(h, pszText);
+    // A dialog procedure may run a long step without returning to the loop;
+    // show the new text now.
+    Core& c = TheCore();
+    if (ok && c.driver && c.driverOpen && c.IsMainThread()) c.driver->Flush();
+    return ok;
+}
+
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText) {
+    if (pszText && lMaxText > 0) pszText[0] = '\0';
+    HWND h = WinWindowFromID(hwndDlg, idItem);
+    if (!h) return 0;
+    return ULONG(WinQueryWindowText(h, lMaxText, pszText));
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    HWND h = WinWindowFromID(hwndDlg, idItem);
+    if (!h) return 0;
+    return WinSendMsg(h, msg, mp1, mp2);
+}
+
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle) {
+    Core& c = TheCore();
+    if (!c.IsMainThread()) {
+        // Boxes belong to the main thread; the worker waits for the answer.
+        std::string text = pszText ? pszText : "", caption = pszCaption ? pszCaption : "";
+        ULONG result = MBID_ERROR;
+        RunOnMainThread([&] {
+            result = WinMessageBox(hwndParent, hwndOwner, text.c_str(), caption.c_str(), idWindow, flStyle);
+        });
+        return result;
+    }
+    {
+        std::lock_guard lock(c.mu);
+        if (!c.hmq) return MBID_ERROR;
+    }
+    struct ButtonDef {
+        ULONG id;
+        const char* text;
+    };
+    std::vector<ButtonDef> buttons;
+    switch (flStyle & 0x000F) {
+        case MB_OKCANCEL: buttons = {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}}; break;
+        case MB_RETRYCANCEL: buttons = {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}}; break;
+        case MB_ABORTRETRYIGNORE:
+            buttons = {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
+            break;
+        case MB_YESNO: buttons = {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}}; break;
+        case MB_YESNOCANCEL: buttons = {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}}; break;
+        case MB_CANCEL: buttons = {{MBID_CANCEL, "Cancel"}}; break;
+        case MB_ENTER: buttons = {{MBID_ENTER, "~Enter"}}; break;
+        default: buttons = {{MBID_OK, "OK"}}; break;
+    }
+    // Layout from the text's size: icon on the left, text beside it, buttons
+    // centred below.
+    std::string message = pszText ? pszText : "";
+    text::FontSpec font = text::ParseFontNameSize("9.System Proportional");
+    text::Metrics m = text::GetMetrics(font);
+    std::vector<std::string> lines;
+    {
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t nl = message.find('\n', start);
+            lines.push_back(message.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+    }
+    int textWidth = 0;
+    for (const std::string& l : lines) textWidth = std::max(textWidth, text::MeasureText(font, l.data(), l.size()));
+    const int pad = 14, iconSize = 32, buttonW = 80, buttonH = 26, gap = 10;
+    const bool hasIcon = (flStyle & MB_ICONMASK) != 0;
+    int lineH = std::max(m.height, 14);
+    int textHeight = int(lines.size()) * lineH;
+    int contentW = (hasIcon ? iconSize + pad : 0) + textWidth;
+    int buttonsW = int(buttons.size()) * buttonW + int(buttons.size() - 1) * gap;
+    int clientW = std::max({contentW, buttonsW, 180}) + 2 * pad;
+    int contentH = std::max(textHeight, hasIcon ? iconSize : 0);
+    int clientH = pad + contentH + pad + buttonH + pad;
+    const int b = model::kBorder;
+    int cx = clientW + 2 * b, cy = clientH + 2 * b + model::kTitleBarHeight;
+    int sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    int x = std::max(0, (sw - cx) / 2), y = std::max(0, (sh - cy) / 2);
+    HWND box = CreateWindowInternal(HWND_DESKTOP, hwndOwner, Kind::Dialog, MessageBoxProc, 0, 0, idWindow,
+                                    pszCaption ? pszCaption : "", x, y, cx, cy, nullptr);
+    if (!box) return MBID_ERROR;
+    HWND ownerTop = 0;
+    {
+        std::lock_guard lock(c.mu);
+        Window* d = c.FindWindow(box);
+        d->isDialog = true;
+        d->modal = true;
+        d->systemModal = flStyle & MB_SYSTEMMODAL;
+        d->messageBoxStyle = flStyle | kMessageBoxMarker;
+        d->frameFlags = FCF_TITLEBAR | FCF_BORDER;
+        if (hwndOwner && hwndOwner != HWND_DESKTOP && c.FindWindow(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
+    }
+    int top = b + clientH - pad;
+    if (hasIcon) {
+        LONG sptr = SPTR_ICONINFORMATION;
+        switch (flStyle & MB_ICONMASK) {
+            case MB_WARNING: sptr = SPTR_ICONWARNING; break;
+            case MB_ICONHAND: sptr = SPTR_ICONERROR; break;
+            case MB_ICONQUESTION: sptr = SPTR_ICONQUESTION; break;
+            default: break;
+        }
+        HWND icon = CreateWindowInternal(box, box, Kind::Static, ControlProc, 0, WS_VISIBLE | SS_ICON, kIconControlId,
+                                         "", b + pad, top - iconSize, iconSize, iconSize, nullptr);
+        std::lock_guard lock(c.mu);
+        if (Window* w = c.FindWindow(icon)) w->imageId = ULONG(sptr);
+    }
+    int textX = b + pad + (hasIcon ? iconSize + pad : 0);
+    int textY = top - contentH + (contentH - textHeight) / 2;
+    CreateWindowInternal(box, box, Kind::Static, ControlProc, 0, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER,
+                         kTextControlId, message, textX, textY, clientW - (textX - b) - pad, textHeight, nullptr);
+    int bx = b + (clientW - buttonsW) / 2;
+    bool first = true;
+    for (const ButtonDef& bd : buttons) {
+        HWND btn = CreateWindowInternal(box, box, Kind::Button, ControlProc, 0,
+                                        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (first ? BS_DEFAULT : 0u), bd.id,
+                                        bd.text, bx, b + pad, buttonW, buttonH, nullptr);
+        std::lock_guard lock(c.mu);
+        if (Window* w = c.FindWindow(btn)) w->isDefault = first;
+        first = false;
+        bx += buttonW + gap;
+    }
+    FocusFirstTabStop(box);
+    return RunModal(box, ownerTop, flStyle & MB_SYSTEMMODAL);
+}

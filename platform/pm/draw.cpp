@@ -1,0 +1,352 @@
+// Presentation spaces and what they draw: boxes, text, bitmaps; and pointers.
+//
+// A presentation space draws into its window's top-level surface, in the
+// window's coordinates, clipped to the window, at the moment of the call and
+// from any thread.  The whole drawing call holds the model lock so a window
+// cannot go away underneath it.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/pm/core.h"
+#include "platform/pm/text.h"
+
+namespace pm {
+
+namespace {
+
+struct Target {
+    Window* top = nullptr;
+    Surface* surface = nullptr;
+    int dx = 0, dy = 0;  // window origin in the surface
+    PixelRect clip;      // the window's visible part in surface pixels
+};
+
+// Resolves a presentation space to its surface, offset and clip (model lock held).
+bool ResolveLocked(PresentationSpace& ps, Target& t) {
+    Core& c = TheCore();
+    Window* w = c.FindWindow(ps.hwnd);
+    if (!w) return false;
+    HWND top = TopLevelOfLocked(ps.hwnd);
+    Window* tw = c.FindWindow(top);
+    if (!tw || !tw->surface) return false;
+    t.top = tw;
+    t.surface = tw->surface.get();
+    OffsetInTopLevelLocked(ps.hwnd, t.dx, t.dy);
+    // Clip to the window and each of its ancestors.
+    PixelRect clip{t.dx, t.dy, t.dx + w->cx, t.dy + w->cy};
+    HWND h = w->parent;
+    while (h != HWND_DESKTOP && h != HWND_OBJECT) {
+        Window* p = c.FindWindow(h);
+        if (!p) break;
+        int px, py;
+        OffsetInTopLevelLocked(h, px, py);
+        clip = clip.Intersect(PixelRect{px, py, px + p->cx, py + p->cy});
+        h = p->parent;
+    }
+    t.clip = clip;
+    return true;
+}
+
+PresentationSpace* FindPs(HPS hps) {
+    return static_cast<PresentationSpace*>(TheCore().handles.Find(hps, HandleType::PresentationSpace));
+}
+
+void Changed(const Target& t, PixelRect r) {
+    Core& c = TheCore();
+    r = r.Intersect(t.clip);
+    if (r.Empty() || !c.driver || !c.driverOpen) return;
+    c.driver->SurfaceChanged(t.top->hwnd, r);
+}
+
+HPS CreatePs(HWND hwnd, bool paint) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (!c.FindWindow(hwnd)) return 0;
+    auto* ps = new PresentationSpace;
+    ps->hwnd = hwnd;
+    ps->paint = paint;
+    HPS h = c.handles.Add(HandleType::PresentationSpace, ps);
+    if (!h) delete ps;
+    return h;
+}
+
+bool FreePs(HPS hps) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    PresentationSpace* ps = FindPs(hps);
+    if (!ps) return false;
+    c.handles.Remove(hps);
+    delete ps;
+    return true;
+}
+
+// Fills the inclusive-exclusive window rectangle [x0, x1) x [y0, y1).
+void FillWindowRect(const Target& t, int x0, int y0, int x1, int y1, Rgb color) {
+    PixelRect r{t.dx + x0, t.dy + y0, t.dx + x1, t.dy + y1};
+    r = r.Intersect(t.clip);
+    if (r.Empty()) return;
+    {
+        std::lock_guard slock(t.surface->Mutex());
+        t.surface->FillLocked(r, color);
+    }
+    Changed(t, r);
+}
+
+Bitmap* FindBitmap(HBITMAP h) { return static_cast<Bitmap*>(TheCore().handles.Find(h, HandleType::Bitmap)); }
+Pointer* FindPointer(HPOINTER h) { return static_cast<Pointer*>(TheCore().handles.Find(h, HandleType::Pointer)); }
+
+}  // namespace
+
+}  // namespace pm
+
+using namespace pm;
+
+HPS WinGetPS(HWND hwnd) { return CreatePs(hwnd, false); }
+BOOL WinReleasePS(HPS hps) { return FreePs(hps); }
+
+HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(hwnd);
+        if (!w) return 0;
+        w->invalid = false;
+        if (prclPaint) *prclPaint = RECTL{0, 0, w->cx, w->cy};
+    }
+    return CreatePs(hwnd, true);
+}
+
+BOOL WinEndPaint(HPS hps) { return FreePs(hps); }
+
+BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
+    if (!prcl) return FALSE;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    PresentationSpace* ps = FindPs(hps);
+    Target t;
+    if (!ps || !ResolveLocked(*ps, t)) return FALSE;
+    FillWindowRect(t, prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop, ColorIndexToRgb(lColor));
+    return TRUE;
+}
+
+BOOL GpiMove(HPS hps, PPOINTL pptl) {
+    if (!pptl) return FALSE;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    PresentationSpace* ps = FindPs(hps);
+    if (!ps) return FALSE;
+    ps->current = *pptl;
+    return TRUE;
+}
+
+BOOL GpiSetColor(HPS hps, LONG lColor) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    PresentationSpace* ps = FindPs(hps);
+    if (!ps) return FALSE;
+    ps->color = lColor;
+    return TRUE;
+}
+
+LONG GpiQueryColor(HPS hps) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    PresentationSpace* ps = FindPs(hps);
+    return ps ? ps->color : LONG(-255);  // CLR_ERROR
+}
+
+// A box between the current position and the corner, both included.
+LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
+    if (!pptlPoint) return GPI_ERROR;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    PresentationSpace* ps = FindPs(hps);
+    Target t;
+    if (!ps || !ResolveLocked(*ps, t)) return GPI_ERROR;
+    int x0 = std::min(ps->current.x, pptlPoint->x), x1 = std::max(ps->current.x, pptlPoint->x);
+    int y0 = std::min(ps->current.y, pptlPoint->y), y1 = std::max(ps->current.y, pptlPoint->y);
+    Rgb color = ColorIndexToRgb(ps->color);
+    if (lControl & DRO_FILL) {
+        FillWindowRect(t, x0, y0, x1 + 1, y1 + 1, color);
+    }
+    if (lControl & DRO_OUTLINE) {
+        FillWindowRect(t, x0, y0, x1 + 1, y0 + 1, color);
+        FillWindowRect(t, x0, y1, x1 + 1, y1 + 1, color);
+        FillWindowRect(t, x0, y0, x0 + 1, y1 + 1, color);
+        FillWindowRect(t, x1, y0, x1 + 1, y1 + 1, color);
+    }
+    return GPI_OK;
+}
+
+LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchString) {
+    if (!pptlPoint || !pchString || lCount < 0) return GPI_ERROR;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    PresentationSpace* ps = FindPs(hps);
+    Target t;
+    if (!ps || !ResolveLocked(*ps, t)) return GPI_ERROR;
+    std::size_t len = strnlen(pchString, std::size_t(lCount));
+    std::string s(pchString, len);
+    // The presentation space's default font.
+    static const text::FontSpec font = text::ParseFontNameSize("10.System Proportional");
+    Rgb color = ColorIndexToRgb(ps->color);
+    int x = t.dx + pptlPoint->x, y = t.dy + pptlPoint->y;
+    int width = text::MeasureText(font, s.data(), s.size());
+    text::Metrics m = text::GetMetrics(font);
+    {
+        std::lock_guard slock(t.surface->Mutex());
+        text::DrawTextLocked(*t.surface, t.clip, x, y, font, s.data(), s.size(), color);
+    }
+    if (c.textObserver) c.textObserver(TextDrawn{t.top->hwnd, ps->hwnd, pptlPoint->x, pptlPoint->y, ps->color, s});
+    Changed(t, PixelRect{x, y - m.descent, x + width + 1, y + m.ascent + 1});
+    ps->current = POINTL{pptlPoint->x + width, pptlPoint->y};
+    return GPI_OK;
+}
+
+HBITMAP GpiLoadBitmap(HPS, HMODULE hmod, ULONG id, LONG lWidth, LONG lHeight) {
+    if (hmod != 0) return 0;
+    const IMAGEDEF* img = FindImage(id);
+    if (!img) return 0;
+    std::vector<std::uint32_t> argb;
+    DecodeImage(*img, argb);
+    auto* bm = new Bitmap;
+    bm->cx = lWidth > 0 ? lWidth : img->cx;
+    bm->cy = lHeight > 0 ? lHeight : img->cy;
+    bm->pixels.resize(std::size_t(bm->cx) * bm->cy);
+    // Stored bottom row first; scaled to the size asked for, if any.
+    for (int y = 0; y < bm->cy; ++y)
+        for (int x = 0; x < bm->cx; ++x) {
+            int sx = x * img->cx / bm->cx, sy = (bm->cy - 1 - y) * img->cy / bm->cy;
+            bm->pixels[std::size_t(y) * bm->cx + x] = argb[std::size_t(sy) * img->cx + sx] & 0xFFFFFF;
+        }
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    HBITMAP h = c.handles.Add(HandleType::Bitmap, bm);
+    if (!h) delete bm;
+    return h;
+}
+
+BOOL GpiDeleteBitmap(HBITMAP hbm) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Bitmap* bm = FindBitmap(hbm);
+    if (!bm) return FALSE;
+    c.handles.Remove(hbm);
+    delete bm;
+    return TRUE;
+}
+
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG, LONG, ULONG fl) {
+    if (!pptlDst) return FALSE;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    PresentationSpace* ps = FindPs(hpsDst);
+    Bitmap* bm = FindBitmap(hbm);
+    Target t;
+    if (!ps || !bm || !ResolveLocked(*ps, t)) return FALSE;
+    RECTL src = pwrcSrc ? *pwrcSrc : RECTL{0, 0, bm->cx, bm->cy};
+    src.xLeft = std::clamp<LONG>(src.xLeft, 0, bm->cx);
+    src.xRight = std::clamp<LONG>(src.xRight, 0, bm->cx);
+    src.yBottom = std::clamp<LONG>(src.yBottom, 0, bm->cy);
+    src.yTop = std::clamp<LONG>(src.yTop, 0, bm->cy);
+    int sw = src.xRight - src.xLeft, sh = src.yTop - src.yBottom;
+    if (sw <= 0 || sh <= 0) return FALSE;
+    RECTL dst;
+    if (fl & DBM_STRETCH) dst = *reinterpret_cast<PRECTL>(pptlDst);
+    else dst = RECTL{pptlDst->x, pptlDst->y, pptlDst->x + sw, pptlDst->y + sh};
+    int dw = dst.xRight - dst.xLeft, dh = dst.yTop - dst.yBottom;
+    if (dw <= 0 || dh <= 0) return FALSE;
+    PixelRect area{t.dx + dst.xLeft, t.dy + dst.yBottom, t.dx + dst.xRight, t.dy + dst.yTop};
+    PixelRect visible = area.Intersect(t.clip);
+    {
+        std::lock_guard slock(t.surface->Mutex());
+        // Nearest neighbour: stretching 32 to 64 doubles every source pixel.
+        for (int y = visible.y0; y < visible.y1; ++y) {
+            int sy = src.yBottom + (y - area.y0) * sh / dh;
+            for (int x = visible.x0; x < visible.x1; ++x) {
+                int sx = src.xLeft + (x - area.x0) * sw / dw;
+                t.surface->SetLocked(x, y, bm->pixels[std::size_t(sy) * bm->cx + sx]);
+            }
+        }
+    }
+    Changed(t, visible);
+    return TRUE;
+}
+
+HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
+    if (hmod != 0 || !FindImage(idres)) return 0;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    auto* p = new Pointer;
+    p->resourceId = idres;
+    HPOINTER h = c.handles.Add(HandleType::Pointer, p);
+    if (!h) delete p;
+    return h;
+}
+
+BOOL WinDestroyPointer(HPOINTER hptr) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Pointer* p = FindPointer(hptr);
+    if (!p || p->systemId) return FALSE;  // system pointers are not ours to destroy
+    if (c.pointer == hptr) c.pointer = 0;
+    c.handles.Remove(hptr);
+    delete p;
+    return TRUE;
+}
+
+HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    static std::map<LONG, HPOINTER> cache;
+    auto it = cache.find(iptr);
+    if (it != cache.end() && FindPointer(it->second)) return it->second;
+    if (iptr < SPTR_ARROW || iptr > SPTR_ICONQUESTION) return 0;
+    auto* p = new Pointer;
+    p->systemId = iptr;
+    HPOINTER h = c.handles.Add(HandleType::Pointer, p);
+    if (!h) {
+        delete p;
+        return 0;
+    }
+    cache[iptr] = h;
+    return h;
+}
+
+BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        if (hptrNew && !FindPointer(hptrNew)) return FALSE;
+        if (c.pointer == hptrNew) return TRUE;
+        c.pointer = hptrNew;
+    }
+    if (c.driver && c.driverOpen) c.driver->PointerChanged();
+    return TRUE;
+}
+
+HPOINTER WinQueryPointer(HWND) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    return c.pointer;
+}
+
+namespace pm {
+bool PointerImageLocked(HPOINTER h, model::ImageInfo& out) {
+    Pointer* p = FindPointer(h);
+    if (!p) return false;
+    out = model::ImageInfo{};
+    if (p->systemId) {
+        out.systemPointer = p->systemId;
+        return true;
+    }
+    const IMAGEDEF* img = FindImage(p->resourceId);
+    if (!img) return false;
+    out.cx = img->cx;
+    out.cy = img->cy;
+    out.xHotspot = img->xHotspot;
+    out.yHotspot = img->yHotspot;
+    DecodeImage(*img, out.argb);
+    return true;
+}
+}  // namespace pm

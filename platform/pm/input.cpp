@@ -1,0 +1,199 @@
+// What the user does, as a driver reports it, turned into messages.
+#include <algorithm>
+
+#include "platform/pm/core.h"
+
+namespace pm::input {
+
+namespace {
+
+bool Usable(Window* top) { return top && top->disabledByModal == 0 && !top->destroying; }
+
+// The deepest visible child under (x, y), in that child's coordinates.
+HWND HitTestLocked(HWND top, int& x, int& y) {
+    Core& c = TheCore();
+    HWND current = top;
+    for (;;) {
+        Window* w = c.FindWindow(current);
+        if (!w) return current;
+        HWND next = 0;
+        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+            Window* ch = c.FindWindow(*it);
+            if (!ch || !(ch->style & WS_VISIBLE)) continue;
+            if (x >= ch->x && x < ch->x + ch->cx && y >= ch->y && y < ch->y + ch->cy) {
+                next = *it;
+                x -= ch->x;
+                y -= ch->y;
+                break;
+            }
+        }
+        if (!next) return current;
+        current = next;
+    }
+}
+
+}  // namespace
+
+void MouseEvent(HWND topLevel, int x, int y, Mouse what) {
+    Core& c = TheCore();
+    HWND target;
+    {
+        std::lock_guard lock(c.mu);
+        Window* top = c.FindWindow(topLevel);
+        if (!Usable(top)) return;
+        target = HitTestLocked(topLevel, x, y);
+        // Controls handle their own clicks in the driver; the dialog hears moves.
+        Window* t = c.FindWindow(target);
+        if (t && t->kind != Kind::Client && top->isDialog) target = topLevel;
+    }
+    ULONG msg = WM_MOUSEMOVE;
+    switch (what) {
+        case Mouse::Move: msg = WM_MOUSEMOVE; break;
+        case Mouse::Button1Down: msg = WM_BUTTON1DOWN; break;
+        case Mouse::Button1Up: msg = WM_BUTTON1UP; break;
+        case Mouse::Button1DoubleClick: msg = WM_BUTTON1DBLCLK; break;
+        case Mouse::Button2Down: msg = WM_BUTTON2DOWN; break;
+        case Mouse::Button2Up: msg = WM_BUTTON2UP; break;
+        case Mouse::Button2DoubleClick: msg = WM_BUTTON2DBLCLK; break;
+    }
+    PostInternal(target, msg, MPFROM2SHORT(x, y), 0);
+}
+
+bool KeyEvent(HWND topLevel, const Key& key) {
+    Core& c = TheCore();
+    bool dialog;
+    HWND focusTarget = 0;
+    {
+        std::lock_guard lock(c.mu);
+        Window* top = c.FindWindow(topLevel);
+        if (!Usable(top)) return false;
+        dialog = top->isDialog;
+        if (!dialog) {
+            if (c.focus && TopLevelOfLocked(c.focus) == topLevel) focusTarget = c.focus;
+            else
+                for (HWND h : top->children)
+                    if (Window* w = c.FindWindow(h); w && w->id == FID_CLIENT) focusTarget = h;
+        }
+    }
+    if (dialog) return DialogKey(topLevel, key);
+    if (TranslateAccelerator(topLevel, key)) return true;
+    if (key.alt && key.vk == VK_F4) {
+        PostInternal(topLevel, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        return true;
+    }
+    if (focusTarget) {
+        USHORT flags = USHORT((key.vk ? KC_VIRTUALKEY : 0) | (key.ch ? KC_CHAR : 0) | (key.alt ? KC_ALT : 0) |
+                              (key.ctrl ? KC_CTRL : 0) | (key.shift ? KC_SHIFT : 0));
+        PostInternal(focusTarget, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(key.ch, key.vk));
+    }
+    return false;
+}
+
+void MenuCommand(HWND frame, USHORT id) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        if (!Usable(c.FindWindow(frame))) return;
+    }
+    PostInternal(frame, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+void SysCommand(HWND topLevel, USHORT sc) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(topLevel);
+        if (!w) return;
+        // A window under a modal one may still be restored or minimised.
+        if (!Usable(w) && sc != SC_RESTORE && sc != SC_MINIMIZE) return;
+    }
+    PostInternal(topLevel, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+void Moved(HWND topLevel, int x, int y) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(topLevel);
+    if (!w || w->parent != HWND_DESKTOP) return;
+    w->x = x;
+    w->y = y;
+}
+
+void Minimized(HWND topLevel, bool minimized) {
+    {
+        Core& c = TheCore();
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(topLevel);
+        if (!w || w->minimized == minimized) return;
+        w->minimized = minimized;
+    }
+    UpdateShownState(topLevel);
+}
+
+void CloseRequested(HWND topLevel) {
+    Core& c = TheCore();
+    bool dialog;
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(topLevel);
+        if (!Usable(w)) return;
+        dialog = w->isDialog;
+    }
+    if (dialog) PostInternal(topLevel, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    else PostInternal(topLevel, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+void ButtonClicked(HWND control) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        if (!Usable(c.FindWindow(TopLevelOfLocked(control)))) return;
+    }
+    ClickButton(control);
+}
+
+void TextEdited(HWND control, const std::string& cp437) {
+    Core& c = TheCore();
+    HWND dialog;
+    ULONG id;
+    Kind kind;
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(control);
+        if (!w || (w->kind != Kind::Entry && w->kind != Kind::Combo)) return;
+        std::string text = cp437;
+        if (w->textLimit > 0 && text.size() > std::size_t(w->textLimit)) text.resize(std::size_t(w->textLimit));
+        if (text == w->text) return;
+        w->text = text;
+        dialog = w->parent;
+        id = w->id;
+        kind = w->kind;
+    }
+    PostInternal(dialog, WM_CONTROL, MPFROM2SHORT(id, kind == Kind::Combo ? CBN_EFCHANGE : EN_CHANGE),
+                 MPFROMHWND(control));
+}
+
+void ListSelected(HWND combo, int index) {
+    Core& c = TheCore();
+    HWND dialog;
+    ULONG id;
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(combo);
+        if (!w || w->kind != Kind::Combo || index < 0 || std::size_t(index) >= w->listItems.size()) return;
+        w->listSelected = index;
+        w->text = w->listItems[std::size_t(index)];
+        dialog = w->parent;
+        id = w->id;
+        c.Notify(TopLevelOfLocked(combo), pmdrv::kControls);
+    }
+    PostInternal(dialog, WM_CONTROL, MPFROM2SHORT(id, CBN_LBSELECT), MPFROMHWND(combo));
+}
+
+void FocusChanged(HWND control) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (c.FindWindow(control)) c.focus = control;
+}
+
+}  // namespace pm::input

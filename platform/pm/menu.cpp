@@ -1,0 +1,81 @@
+// Menus built from templates, their item attributes, and frame accelerators.
+#include <algorithm>
+
+#include "platform/pm/core.h"
+
+namespace pm {
+
+namespace {
+
+MenuNode* FindNode(std::vector<MenuNode>& items, USHORT id, bool deep) {
+    for (MenuNode& n : items) {
+        if (n.id == id && id != 0) return &n;
+        if (deep)
+            if (MenuNode* m = FindNode(n.submenu, id, true)) return m;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void LoadMenuFromResources(Window& menuWindow, ULONG id) {
+    menuWindow.menu.clear();
+    const MENUDEF* def = FindMenu(id);
+    if (!def) return;
+    // Items come in template order with their parent's id; build the tree.
+    for (ULONG i = 0; i < def->count; ++i) {
+        const MENUITEMDEF& item = def->items[i];
+        MenuNode node;
+        node.id = item.id;
+        node.text = item.text ? item.text : "";
+        node.style = item.style;
+        node.attr = item.attr;
+        std::vector<MenuNode>* list = &menuWindow.menu;
+        if (item.parent != 0) {
+            MenuNode* parent = FindNode(menuWindow.menu, item.parent, true);
+            if (!parent) continue;  // a template error: the item has nowhere to go
+            list = &parent->submenu;
+        }
+        list->push_back(std::move(node));
+    }
+}
+
+bool SetMenuItemAttrLocked(Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT value) {
+    MenuNode* n = FindNode(menu.menu, id, includeSubmenus);
+    if (!n) return false;
+    n->attr = USHORT((n->attr & ~mask) | (value & mask));
+    return true;
+}
+
+bool QueryMenuItemAttrLocked(const Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT& value) {
+    MenuNode* n = FindNode(const_cast<std::vector<MenuNode>&>(menu.menu), id, includeSubmenus);
+    if (!n) return false;
+    value = USHORT(n->attr & mask);
+    return true;
+}
+
+// Frame accelerators work whether or not the menu bar is attached: they
+// belong to the frame.
+bool TranslateAccelerator(HWND frame, const input::Key& key) {
+    Core& c = TheCore();
+    USHORT cmd = 0;
+    {
+        std::lock_guard lock(c.mu);
+        Window* f = c.FindWindow(frame);
+        if (!f || !f->accelTable) return false;
+        const ACCELTABLEDEF* table = FindAccelTable(f->accelTable);
+        if (!table) return false;
+        for (ULONG i = 0; i < table->count && !cmd; ++i) {
+            const ACCELDEF& a = table->entries[i];
+            if (bool(a.fs & AF_ALT) != key.alt || bool(a.fs & AF_CONTROL) != key.ctrl) continue;
+            if ((a.fs & AF_SHIFT) && !key.shift) continue;
+            if ((a.fs & AF_VIRTUALKEY) && key.vk != 0 && a.key == key.vk) cmd = a.cmd;
+            else if ((a.fs & AF_CHAR) && key.ch != 0 && a.key == key.ch) cmd = a.cmd;
+        }
+    }
+    if (!cmd) return false;
+    PostInternal(frame, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return true;
+}
+
+}  // namespace pm

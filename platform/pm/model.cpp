@@ -1,0 +1,112 @@
+// What a display driver may read of the layer's windows.
+#include "platform/pm/core.h"
+
+namespace pm::model {
+
+bool Query(HWND hwnd, WindowInfo& info) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return false;
+    info = WindowInfo{};
+    info.hwnd = hwnd;
+    info.kind = w->kind;
+    info.parent = w->parent;
+    info.owner = w->owner;
+    info.id = w->id;
+    info.style = w->style;
+    info.text = w->text;
+    info.x = w->x;
+    info.y = w->y;
+    info.cx = w->cx;
+    info.cy = w->cy;
+    if (w->parent == HWND_DESKTOP) info.visible = w->shown;
+    else info.visible = (w->style & WS_VISIBLE) != 0;
+    info.minimized = w->minimized;
+    info.enabled = w->disabledByModal == 0 && !(w->style & WS_DISABLED);
+    info.font = PresParamFont(*w);
+    info.foreground = PresParamColor(*w, PP_FOREGROUNDCOLOR);
+    info.checked = w->checked;
+    info.isDefault = w->isDefault;
+    info.textLimit = w->textLimit;
+    info.list.items = w->listItems;
+    info.list.selected = w->listSelected;
+    info.imageId = w->imageId;
+    info.focused = c.focus == hwnd;
+    info.modal = w->modal;
+    info.systemModal = w->systemModal;
+    info.frameFlags = w->frameFlags;
+    info.iconId = w->iconId;
+    info.inWindowList = w->inWindowList;
+    info.windowListTitle = w->windowListTitle;
+    info.messageBoxStyle = w->messageBoxStyle;
+    return true;
+}
+
+std::vector<HWND> Children(HWND hwnd) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    return w ? w->children : std::vector<HWND>{};
+}
+
+std::vector<HWND> TopLevels() {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    return c.topLevels;
+}
+
+namespace {
+void Copy(const std::vector<MenuNode>& from, std::vector<MenuItemInfo>& to) {
+    for (const MenuNode& n : from) {
+        MenuItemInfo item;
+        item.id = n.id;
+        item.text = n.text;
+        item.style = n.style;
+        item.attr = n.attr;
+        Copy(n.submenu, item.submenu);
+        to.push_back(std::move(item));
+    }
+}
+}  // namespace
+
+std::vector<MenuItemInfo> MenuItems(HWND menuWindow) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    std::vector<MenuItemInfo> out;
+    Window* w = c.FindWindow(menuWindow);
+    if (w && w->kind == Kind::Menu) Copy(w->menu, out);
+    return out;
+}
+
+Surface* SurfaceOf(HWND topLevel) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(topLevel);
+    return w ? w->surface.get() : nullptr;
+}
+
+bool CurrentPointer(ImageInfo& out) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (!c.pointer) {
+        out = ImageInfo{};
+        out.systemPointer = SPTR_ARROW;
+        return true;
+    }
+    return PointerImageLocked(c.pointer, out);
+}
+
+bool ResourceImage(ULONG id, int preferredSize, ImageInfo& out) {
+    const IMAGEDEF* img = FindImage(id, preferredSize);
+    if (!img) return false;
+    out = ImageInfo{};
+    out.cx = img->cx;
+    out.cy = img->cy;
+    out.xHotspot = img->xHotspot;
+    out.yHotspot = img->yHotspot;
+    DecodeImage(*img, out.argb);
+    return true;
+}
+
+}  // namespace pm::model

@@ -1,0 +1,712 @@
+// Windows: classes, creation and destruction, frames and their controls,
+// geometry, visibility, texts, presentation parameters, focus, invalidation.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/pm/core.h"
+
+namespace pm {
+
+HWND TopLevelOfLocked(HWND hwnd) {
+    Core& c = TheCore();
+    HWND h = hwnd;
+    for (int guard = 0; guard < 64; ++guard) {
+        Window* w = c.FindWindow(h);
+        if (!w) return 0;
+        if (w->parent == HWND_DESKTOP) return h;
+        if (w->parent == HWND_OBJECT) return 0;
+        h = w->parent;
+    }
+    return 0;
+}
+
+void OffsetInTopLevelLocked(HWND hwnd, int& dx, int& dy) {
+    Core& c = TheCore();
+    dx = dy = 0;
+    HWND h = hwnd;
+    for (int guard = 0; guard < 64; ++guard) {
+        Window* w = c.FindWindow(h);
+        if (!w || w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT) return;
+        dx += w->x;
+        dy += w->y;
+        h = w->parent;
+    }
+}
+
+void ScreenPositionLocked(HWND hwnd, int& sx, int& sy) {
+    Core& c = TheCore();
+    int dx, dy;
+    OffsetInTopLevelLocked(hwnd, dx, dy);
+    HWND top = TopLevelOfLocked(hwnd);
+    Window* t = c.FindWindow(top);
+    sx = dx + (t ? t->x : 0);
+    sy = dy + (t ? t->y : 0);
+}
+
+std::string PresParamFont(const Window& w) {
+    auto it = w.presParams.find(PP_FONTNAMESIZE);
+    if (it == w.presParams.end()) return {};
+    return std::string(it->second.c_str());  // up to the NUL
+}
+
+LONG PresParamColor(const Window& w, ULONG id) {
+    auto it = w.presParams.find(id);
+    if (it == w.presParams.end() || it->second.size() < 3) return -1;
+    const std::string& b = it->second;
+    // Stored as a 32-bit 0x00RRGGBB value in the machine's byte order.
+    ULONG v = 0;
+    std::memcpy(&v, b.data(), std::min<std::size_t>(b.size(), sizeof v));
+    return LONG(v & 0xFFFFFF);
+}
+
+namespace {
+
+void SendToTree(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    std::vector<HWND> children;
+    {
+        std::lock_guard lock(TheCore().mu);
+        Window* w = FindWindowLocked(hwnd);
+        if (!w) return;
+        children = w->children;
+    }
+    CallProc(hwnd, msg, mp1, mp2);
+    for (HWND child : children) SendToTree(child, msg, mp1, mp2);
+}
+
+void DestroyTree(HWND hwnd, std::vector<HWND>& order) {
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || w->destroying) return;
+    w->destroying = true;
+    order.push_back(hwnd);
+    for (HWND child : w->children) DestroyTree(child, order);
+}
+
+}  // namespace
+
+void UpdateShownState(HWND topLevel) {
+    Core& c = TheCore();
+    bool nowShown;
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(topLevel);
+        if (!w || w->parent != HWND_DESKTOP || w->destroying) return;
+        nowShown = (w->style & WS_VISIBLE) && w->cx > 0 && w->cy > 0 && !w->minimized;
+        if (nowShown == w->shown) return;
+        w->shown = nowShown;
+        if (nowShown) w->invalid = true;
+        c.Notify(topLevel, pmdrv::kVisibility);
+    }
+    SendToTree(topLevel, WM_SHOW, MPFROMSHORT(nowShown ? TRUE : FALSE), 0);
+}
+
+HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG classStyle, ULONG style,
+                          ULONG id, const std::string& text, int x, int y, int cx, int cy,
+                          PVOID createParams) {
+    Core& c = TheCore();
+    HWND hwnd;
+    bool topLevel = parent == HWND_DESKTOP;
+    {
+        std::lock_guard lock(c.mu);
+        if (parent != HWND_DESKTOP && parent != HWND_OBJECT && !c.FindWindow(parent)) return 0;
+        auto* w = new Window;
+        w->kind = kind;
+        w->proc = proc;
+        w->classStyle = classStyle;
+        w->parent = parent;
+        w->owner = owner;
+        w->id = id;
+        w->style = style;
+        w->text = text;
+        w->x = x;
+        w->y = y;
+        w->cx = std::max(cx, 0);
+        w->cy = std::max(cy, 0);
+        hwnd = c.handles.Add(HandleType::Window, w);
+        if (!hwnd) {
+            delete w;
+            return 0;
+        }
+        w->hwnd = hwnd;
+        if (topLevel) {
+            w->surface = std::make_unique<Surface>(w->cx, w->cy, 0);
+            c.topLevels.push_back(hwnd);
+        } else if (Window* p = c.FindWindow(parent)) {
+            p->children.push_back(hwnd);
+        }
+    }
+    if (topLevel && c.driver && c.driverOpen) c.driver->TopLevelCreated(hwnd);
+    // A dialog procedure hears WM_INITDLG instead, once its controls exist.
+    if (kind == Kind::Dialog) return hwnd;
+    MRESULT refused = CallProc(hwnd, WM_CREATE, MPFROMP(createParams), 0);
+    if (refused) {
+        WinDestroyWindow(hwnd);
+        return 0;
+    }
+    bool sized;
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(hwnd);
+        if (!w) return 0;
+        sized = w->cx > 0 || w->cy > 0;
+        cx = w->cx;
+        cy = w->cy;
+    }
+    if (sized) CallProc(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
+    return hwnd;
+}
+
+// Lays the frame out: border, title bar row (system menu, title, minimise
+// button), menu bar, and the client in what is left.  Only controls that are
+// children of the frame take space.
+void LayoutFrame(HWND frame) {
+    Core& c = TheCore();
+    HWND client = 0;
+    int oldCx = 0, oldCy = 0, newCx = 0, newCy = 0;
+    {
+        std::lock_guard lock(c.mu);
+        Window* f = c.FindWindow(frame);
+        if (!f) return;
+        const int b = f->frameFlags & (FCF_BORDER | FCF_DLGBORDER | FCF_SIZEBORDER) ? model::kBorder : 0;
+        int left = b, right = f->cx - b, top = f->cy - b, bottom = b;
+        Window* title = nullptr;
+        Window* sys = nullptr;
+        Window* minmax = nullptr;
+        Window* menu = nullptr;
+        Window* cl = nullptr;
+        for (HWND h : f->children) {
+            Window* w = c.FindWindow(h);
+            if (!w) continue;
+            switch (w->id) {
+                case FID_TITLEBAR: title = w; break;
+                case FID_SYSMENU: sys = w; break;
+                case FID_MINMAX: minmax = w; break;
+                case FID_MENU: menu = w; break;
+                case FID_CLIENT: cl = w; break;
+                default: break;
+            }
+        }
+        const int th = model::kTitleBarHeight;
+        if (title || sys || minmax) {
+            int tl = left, tr = right;
+            if (sys) {
+                sys->x = left, sys->y = top - th, sys->cx = th, sys->cy = th;
+                tl += th;
+            }
+            if (minmax) {
+                minmax->x = right - th, minmax->y = top - th, minmax->cx = th, minmax->cy = th;
+                tr -= th;
+            }
+            if (title) title->x = tl, title->y = top - th, title->cx = std::max(tr - tl, 0), title->cy = th;
+            top -= th;
+        }
+        if (menu) {
+            const int mh = model::kMenuBarHeight;
+            menu->x = left, menu->y = top - mh, menu->cx = std::max(right - left, 0), menu->cy = mh;
+            top -= mh;
+        }
+        if (cl) {
+            client = cl->hwnd;
+            oldCx = cl->cx;
+            oldCy = cl->cy;
+            cl->x = left;
+            cl->y = bottom;
+            cl->cx = std::max(right - left, 0);
+            cl->cy = std::max(top - bottom, 0);
+            newCx = cl->cx;
+            newCy = cl->cy;
+        }
+        f->invalid = true;
+        c.Notify(frame, pmdrv::kLayout | pmdrv::kGeometry);
+    }
+    if (client && (oldCx != newCx || oldCy != newCy))
+        CallProc(client, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(newCx, newCy));
+    c.Wake();
+}
+
+// The frame's own procedure: it passes commands and closing on to its client.
+MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Core& c = TheCore();
+    auto client = [&]() -> HWND {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(hwnd);
+        if (!w) return 0;
+        for (HWND h : w->children) {
+            Window* ch = c.FindWindow(h);
+            if (ch && ch->id == FID_CLIENT) return h;
+        }
+        return 0;
+    };
+    switch (msg) {
+        case WM_UPDATEFRAME:
+            LayoutFrame(hwnd);
+            return 0;
+        case WM_COMMAND:
+        case WM_HELP:
+        case WM_CONTROL: {
+            HWND cl = client();
+            return cl ? WinSendMsg(cl, msg, mp1, mp2) : 0;
+        }
+        case WM_CLOSE: {
+            HWND cl = client();
+            if (cl) return WinSendMsg(cl, WM_CLOSE, mp1, mp2);
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        }
+        case WM_SYSCOMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case SC_CLOSE: PostInternal(hwnd, WM_CLOSE, 0, 0); return 0;
+                case SC_MINIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE); return 0;
+                case SC_RESTORE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE); return 0;
+                default: return 0;
+            }
+        case WM_PAINT: {
+            // The frame's own area is its border; the controls and the client
+            // cover the rest.
+            std::lock_guard lock(c.mu);
+            Window* w = c.FindWindow(hwnd);
+            if (!w || !w->surface) return 0;
+            std::lock_guard slock(w->surface->Mutex());
+            Surface& s = *w->surface;
+            Rgb edge = MakeRgb(64, 64, 72);
+            int W = s.WidthLocked(), H = s.HeightLocked();
+            s.FillLocked(PixelRect{0, 0, W, 1}, edge);
+            s.FillLocked(PixelRect{0, H - 1, W, H}, edge);
+            s.FillLocked(PixelRect{0, 0, 1, H}, edge);
+            s.FillLocked(PixelRect{W - 1, 0, W, H}, edge);
+            if (c.driver && c.driverOpen) c.driver->SurfaceChanged(hwnd, PixelRect{0, 0, W, H});
+            return 0;
+        }
+        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
+    switch (msg) {
+        case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
+        default: return 0;
+    }
+}
+
+BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (!hab || hab != c.hab || !pszClassName || !*pszClassName || !pfnWndProc) return FALSE;
+    if (ConsumeFault(Fault::RegisterClass)) return FALSE;
+    c.classes[pszClassName] = WindowClass{pszClassName, pfnWndProc, flStyle, cbWindowData};
+    return TRUE;
+}
+
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG flStyleClient, HMODULE, ULONG idResources, PHWND phwndClient) {
+    Core& c = TheCore();
+    if (phwndClient) *phwndClient = 0;
+    ULONG fcf = pflCreateFlags ? *pflCreateFlags : 0;
+    WindowClass cls;
+    {
+        std::lock_guard lock(c.mu);
+        if (!c.hab || !c.hmq || hwndParent != HWND_DESKTOP) return 0;
+        if (ConsumeFault(Fault::CreateStdWindow)) return 0;
+        if (pszClientClass && *pszClientClass) {
+            auto it = c.classes.find(pszClientClass);
+            if (it == c.classes.end()) return 0;
+            cls = it->second;
+        }
+    }
+    std::string title = pszTitle ? pszTitle : "";
+    // The frame starts with no size; it is shown once it has one.
+    HWND frame = CreateWindowInternal(HWND_DESKTOP, 0, Kind::Frame, FrameProc, 0, flStyle, idResources, title, 0,
+                                      0, 0, 0, nullptr);
+    if (!frame) return 0;
+    {
+        std::lock_guard lock(c.mu);
+        Window* f = c.FindWindow(frame);
+        f->frameFlags = fcf;
+        if (fcf & FCF_ACCELTABLE) f->accelTable = idResources;
+        if (fcf & FCF_ICON) f->iconId = idResources;
+    }
+    auto control = [&](ULONG flag, Kind kind, ULONG id, const std::string& text) -> HWND {
+        if (!(fcf & flag)) return 0;
+        HWND h = CreateWindowInternal(frame, frame, kind, ControlProc, 0, WS_VISIBLE, id, text, 0, 0, 0, 0, nullptr);
+        std::lock_guard lock(c.mu);
+        if (Window* f = c.FindWindow(frame); f && h) f->frameControls.push_back(h);
+        return h;
+    };
+    control(FCF_SYSMENU, Kind::SysMenu, FID_SYSMENU, "");
+    control(FCF_TITLEBAR, Kind::TitleBar, FID_TITLEBAR, title);
+    control(FCF_MINBUTTON | FCF_MAXBUTTON, Kind::MinMax, FID_MINMAX, "");
+    if (HWND menu = control(FCF_MENU, Kind::Menu, FID_MENU, "")) {
+        std::lock_guard lock(c.mu);
+        LoadMenuFromResources(*c.FindWindow(menu), idResources);
+    }
+    HWND client = 0;
+    if (cls.proc) {
+        client = CreateWindowInternal(frame, frame, Kind::Client, cls.proc, cls.style, flStyleClient | WS_VISIBLE,
+                                      FID_CLIENT, "", 0, 0, 0, 0, nullptr);
+        if (!client) {
+            WinDestroyWindow(frame);
+            return 0;
+        }
+    }
+    if (phwndClient) *phwndClient = client;
+    LayoutFrame(frame);
+    UpdateShownState(frame);
+    return frame;
+}
+
+BOOL WinDestroyWindow(HWND hwnd) {
+    Core& c = TheCore();
+    std::vector<HWND> order;
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(hwnd);
+        if (!w || w->destroying) return FALSE;
+        DestroyTree(hwnd, order);
+        // Frame controls parked on the object window go with their frame.
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            Window* x = c.FindWindow(order[i]);
+            if (!x || x->kind != Kind::Frame) continue;
+            for (HWND h : x->frameControls)
+                if (Window* fc = c.FindWindow(h); fc && fc->parent == HWND_OBJECT) DestroyTree(h, order);
+        }
+    }
+    for (HWND h : order) CallProc(h, WM_DESTROY, 0, 0);
+    std::vector<HWND> topGone;
+    {
+        std::lock_guard lock(c.mu);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            HWND h = *it;
+            Window* x = c.FindWindow(h);
+            if (!x) continue;
+            c.timers.erase(std::remove_if(c.timers.begin(), c.timers.end(), [h](const Timer& t) { return t.hwnd == h; }),
+                           c.timers.end());
+            c.queue.erase(std::remove_if(c.queue.begin(), c.queue.end(), [h](const QMSG& q) { return q.hwnd == h; }),
+                          c.queue.end());
+            if (Window* p = c.FindWindow(x->parent)) {
+                auto& kids = p->children;
+                kids.erase(std::remove(kids.begin(), kids.end(), h), kids.end());
+            }
+            if (x->parent == HWND_DESKTOP) {
+                c.topLevels.erase(std::remove(c.topLevels.begin(), c.topLevels.end(), h), c.topLevels.end());
+                topGone.push_back(h);
+            }
+            if (c.focus == h) c.focus = 0;
+            if (c.active == h) c.active = 0;
+        }
+    }
+    for (HWND h : topGone)
+        if (c.driver && c.driverOpen) c.driver->TopLevelDestroyed(h);
+    {
+        std::lock_guard lock(c.mu);
+        for (HWND h : order) {
+            Window* x = c.FindWindow(h);
+            c.handles.Remove(h);
+            delete x;
+        }
+    }
+    return TRUE;
+}
+
+BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+    Core& c = TheCore();
+    bool isFrame = false, top = false, sizeChanged = false;
+    int oldCx = 0, oldCy = 0;
+    {
+        std::lock_guard lock(c.mu);
+        Window* w = c.FindWindow(hwnd);
+        if (!w) return FALSE;
+        if (ConsumeFault(Fault::SetWindowPos)) return FALSE;
+        top = w->parent == HWND_DESKTOP;
+        isFrame = w->kind == Kind::Frame;
+        oldCx = w->cx;
+        oldCy = w->cy;
+        if (fl & SWP_MOVE) {
+            w->x = x;
+            w->y = y;
+        }
+        if (fl & SWP_SIZE) {
+            // The lower-left corner stays where it is.
+            w->cx = std::max<LONG>(cx, 0);
+            w->cy = std::max<LONG>(cy, 0);
+        }
+        sizeChanged = w->cx != oldCx || w->cy != oldCy;
+        if (fl & SWP_SHOW) w->style |= WS_VISIBLE;
+        if (fl & SWP_HIDE) w->style &= ~WS_VISIBLE;
+        if (fl & SWP_MINIMIZE) w->minimized = true;
+        if (fl & (SWP_RESTORE | SWP_MAXIMIZE)) w->minimized = false;
+        if (top && sizeChanged && w->surface) {
+            std::lock_guard slock(w->surface->Mutex());
+            w->surface->ResizeLocked(w->cx, w->cy, 0);
+        }
+        if (top && (fl & SWP_ACTIVATE)) {
+            c.active = hwnd;
+            auto it = std::find(c.topLevels.begin(), c.topLevels.end(), hwnd);
+            if (it != c.topLevels.end()) {
+                c.topLevels.erase(it);
+                c.topLevels.push_back(hwnd);
+            }
+        }
+        if (top) c.Notify(hwnd, pmdrv::kGeometry | ((fl & SWP_ACTIVATE) ? pmdrv::kStack : 0u) |
+                                    ((fl & (SWP_SHOW | SWP_HIDE | SWP_MINIMIZE | SWP_RESTORE)) ? pmdrv::kVisibility : 0u));
+        else if (HWND t = TopLevelOfLocked(hwnd)) c.Notify(t, pmdrv::kGeometry | pmdrv::kLayout);
+    }
+    if (isFrame && sizeChanged) LayoutFrame(hwnd);
+    else if (!top && sizeChanged) CallProc(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(cx, cy));
+    if (top) UpdateShownState(hwnd);
+    c.Wake();
+    return TRUE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+    if (!pswp) return FALSE;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return FALSE;
+    *pswp = SWP{};
+    pswp->hwnd = hwnd;
+    pswp->x = w->x;
+    pswp->y = w->y;
+    pswp->cx = w->cx;
+    pswp->cy = w->cy;
+    if (w->minimized) pswp->fl |= SWP_MINIMIZE;
+    if (w->style & WS_VISIBLE) pswp->fl |= SWP_SHOW;
+    return TRUE;
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+    if (!prclDest) return FALSE;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return FALSE;
+    *prclDest = RECTL{0, 0, w->cx, w->cy};
+    return TRUE;
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+    return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
+}
+
+BOOL WinIsWindowVisible(HWND hwnd) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return FALSE;
+    HWND top = TopLevelOfLocked(hwnd);
+    Window* t = c.FindWindow(top);
+    return (w->style & WS_VISIBLE) && t && t->shown;
+}
+
+BOOL WinIsWindow(HAB, HWND hwnd) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    return w && !w->destroying;
+}
+
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return FALSE;
+    w->text = pszText ? pszText : "";
+    // A frame's text is its title: the title bar shows it.
+    if (w->kind == Kind::Frame) {
+        for (HWND h : w->children)
+            if (Window* t = c.FindWindow(h); t && t->id == FID_TITLEBAR) t->text = w->text;
+    }
+    if (w->kind == Kind::TitleBar)
+        if (Window* f = c.FindWindow(w->parent); f && f->kind == Kind::Frame) f->text = w->text;
+    HWND top = TopLevelOfLocked(hwnd);
+    if (!top && w->owner) top = TopLevelOfLocked(w->owner);
+    c.Notify(top, w->parent == HWND_DESKTOP || w->kind == Kind::TitleBar ? pmdrv::kText : pmdrv::kControls);
+    return TRUE;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
+    if (!pchBuffer || cchBufferMax <= 0) return 0;
+    pchBuffer[0] = '\0';
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return 0;
+    std::size_t n = std::min<std::size_t>(w->text.size(), std::size_t(cchBufferMax - 1));
+    std::memcpy(pchBuffer, w->text.data(), n);
+    pchBuffer[n] = '\0';
+    return LONG(n);
+}
+
+HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return 0;
+    switch (cmd) {
+        case QW_PARENT: return w->parent;
+        case QW_OWNER:
+        case QW_FRAMEOWNER: return w->owner;
+        default: return 0;
+    }
+}
+
+HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    const std::vector<HWND>* list = nullptr;
+    if (hwndParent == HWND_DESKTOP) list = &c.topLevels;
+    else if (Window* p = c.FindWindow(hwndParent)) list = &p->children;
+    if (!list) return 0;
+    for (HWND h : *list)
+        if (Window* w = c.FindWindow(h); w && w->id == id && !w->destroying) return h;
+    return 0;
+}
+
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w || index != QWS_ID) return 0;
+    return USHORT(w->id);
+}
+
+BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w || w->parent == HWND_DESKTOP) return FALSE;  // top-levels stay where they are
+    Window* np = nullptr;
+    if (hwndNewParent != HWND_OBJECT) {
+        np = c.FindWindow(hwndNewParent);
+        if (!np || hwndNewParent == hwnd) return FALSE;
+    }
+    if (w->parent == hwndNewParent) return TRUE;
+    HWND oldTop = TopLevelOfLocked(hwnd);
+    if (Window* op = c.FindWindow(w->parent)) {
+        auto& kids = op->children;
+        kids.erase(std::remove(kids.begin(), kids.end(), hwnd), kids.end());
+    }
+    w->parent = hwndNewParent;
+    if (np) np->children.push_back(hwnd);
+    HWND newTop = TopLevelOfLocked(hwnd);
+    c.Notify(oldTop, pmdrv::kLayout);
+    if (newTop != oldTop) c.Notify(newTop, pmdrv::kLayout);
+    if (c.focus == hwnd && !newTop) c.focus = 0;
+    return TRUE;
+}
+
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w || !pbParam || cbParam == 0 || cbParam > 4096) return FALSE;
+    w->presParams[id] = std::string(static_cast<const char*>(pbParam), cbParam);
+    HWND top = TopLevelOfLocked(hwnd);
+    c.Notify(top, pmdrv::kFonts);
+    return TRUE;
+}
+
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w || !pbBuf) return 0;
+    for (ULONG id : {id1, id2}) {
+        if (!id) continue;
+        auto it = w->presParams.find(id);
+        if (it == w->presParams.end()) continue;
+        ULONG n = std::min<ULONG>(cbBuf, ULONG(it->second.size()));
+        std::memcpy(pbBuf, it->second.data(), n);
+        if (pulId) *pulId = id;
+        return n;
+    }
+    return 0;
+}
+
+HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
+    if (!pswctl) return 0;
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(pswctl->hwnd);
+    if (!w || w->parent != HWND_DESKTOP) return 0;
+    w->inWindowList = pswctl->uchVisibility != SWL_INVISIBLE;
+    w->windowListTitle = std::string(pswctl->szSwtitle, strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle));
+    c.Notify(pswctl->hwnd, pmdrv::kText | pmdrv::kIcon);
+    return pswctl->hwnd;
+}
+
+HWND WinQueryFocus(HWND) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    return c.FindWindow(c.focus) ? c.focus : 0;
+}
+
+BOOL WinSetFocus(HWND, HWND hwndNewFocus) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (hwndNewFocus == 0 || hwndNewFocus == HWND_DESKTOP) {
+        c.focus = 0;
+        return TRUE;
+    }
+    if (!c.FindWindow(hwndNewFocus)) return FALSE;
+    HWND old = c.focus;
+    c.focus = hwndNewFocus;
+    c.Notify(TopLevelOfLocked(hwndNewFocus), pmdrv::kFocus);
+    if (old && old != hwndNewFocus) c.Notify(TopLevelOfLocked(old), pmdrv::kFocus);
+    return TRUE;
+}
+
+HWND WinQueryActiveWindow(HWND) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    return c.FindWindow(c.active) ? c.active : 0;
+}
+
+BOOL WinInvalidateRegion(HWND hwnd, HRGN, BOOL fIncludeChildren) {
+    Core& c = TheCore();
+    {
+        std::lock_guard lock(c.mu);
+        std::vector<HWND> targets;
+        if (hwnd == 0 || hwnd == HWND_DESKTOP) targets = c.topLevels;
+        else if (c.FindWindow(hwnd)) targets.push_back(hwnd);
+        else return FALSE;
+        while (!targets.empty()) {
+            HWND h = targets.back();
+            targets.pop_back();
+            Window* w = c.FindWindow(h);
+            if (!w) continue;
+            w->invalid = true;
+            if (fIncludeChildren || hwnd == 0 || hwnd == HWND_DESKTOP)
+                targets.insert(targets.end(), w->children.begin(), w->children.end());
+        }
+    }
+    c.Wake();
+    return TRUE;
+}
+
+BOOL WinInvalidateRect(HWND hwnd, PRECTL, BOOL fIncludeChildren) {
+    return WinInvalidateRegion(hwnd, 0, fIncludeChildren);
+}
+
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w) return FALSE;
+    if (fEnable) w->style &= ~WS_DISABLED;
+    else w->style |= WS_DISABLED;
+    c.Notify(TopLevelOfLocked(hwnd), pmdrv::kControls | pmdrv::kEnabled);
+    return TRUE;
+}
+
+LONG WinQuerySysValue(HWND, LONG iSysValue) {
+    Core& c = TheCore();
+    if (!c.driver || !c.driverOpen) return 0;
+    switch (iSysValue) {
+        case SV_CXSCREEN: return c.driver->ScreenWidth();
+        case SV_CYSCREEN: return c.driver->ScreenHeight();
+        default: return 0;
+    }
+}

@@ -1,0 +1,199 @@
+// Dialogs from templates, their controls, keys, and message boxes.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/pm/fixture.h"
+
+using namespace fixture;
+using pm::model::Kind;
+
+namespace {
+
+class Dialogs : public Pm {};
+
+std::vector<Seen> g_dlgLog;
+MRESULT LoggingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    g_dlgLog.push_back(Seen{hwnd, msg, mp1, mp2});
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, ATemplateBuildsEveryControlKindWhereItsDialogUnitsSay) {
+    HWND client;
+    HWND frame = MakeFrame(0xCA17, &client);
+    WinSetWindowPos(frame, HWND_TOP, 100, 200, 260, 111, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    struct Expect {
+        ULONG id;
+        Kind kind;
+    } expect[] = {{kText, Kind::Static},   {kGroup, Kind::Static}, {kBitmap, Kind::Static}, {kIcon, Kind::Static},
+                  {kFrameRect, Kind::Static}, {kFillRect, Kind::Static}, {kRadioA, Kind::Button}, {kCheck, Kind::Button},
+                  {kEntry, Kind::Entry}, {kCombo, Kind::Combo},  {kOk, Kind::Button},    {kCancel, Kind::Button}};
+    bool checked = false;
+    pmtest::OnNextModal([&](HWND dlg) {
+        for (auto& e : expect) {
+            HWND h = pmtest::Control(dlg, e.id);
+            ASSERT_NE(h, 0u) << e.id;
+            EXPECT_EQ(pmtest::Info(h).kind, e.kind) << e.id;
+        }
+        // (5, 80) dialog units, inside the 1-pixel border.
+        auto text = pmtest::Info(pmtest::Control(dlg, kText));
+        EXPECT_EQ(text.x, 1 + 10);
+        EXPECT_EQ(text.y, 1 + 213);
+        EXPECT_EQ(text.text, "Label");
+        EXPECT_EQ(text.font, "8.Helv");  // the dialog's font
+        EXPECT_EQ(text.foreground, 0);
+        // Pictures take their image's size and know its id.
+        auto bitmap = pmtest::Info(pmtest::Control(dlg, kBitmap));
+        EXPECT_EQ(bitmap.imageId, ULONG(kBitmapId));
+        EXPECT_EQ(bitmap.cx, 2);
+        EXPECT_TRUE(pmtest::Info(pmtest::Control(dlg, kOk)).isDefault);
+        EXPECT_FALSE(pmtest::Info(pmtest::Control(dlg, kCancel)).isDefault);
+        // Placed from the owner's lower-left corner: client (101, 201) + (40, 27).
+        auto d = pmtest::Info(dlg);
+        EXPECT_EQ(d.x, 101 + 40);
+        EXPECT_EQ(d.y, 201 + 27);
+        EXPECT_EQ(d.cx, 300 + 2);
+        EXPECT_TRUE(d.modal);
+        EXPECT_FALSE(pmtest::Info(frame).enabled);  // its owner waits
+        checked = true;
+        pmtest::PressEnter(dlg);
+    });
+    g_dlgLog.clear();
+    ULONG result = WinDlgBox(HWND_DESKTOP, client, LoggingDlgProc, 0, kDialogId, nullptr);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(result, ULONG(kOk));  // Enter pressed the default button
+    EXPECT_TRUE(pmtest::Info(frame).enabled);
+    ASSERT_FALSE(g_dlgLog.empty());
+    EXPECT_EQ(g_dlgLog.front().msg, ULONG(WM_INITDLG));
+}
+
+TEST_F(Dialogs, EscapeCancelsAndTheDefaultProcedureDismissesWithTheCommand) {
+    HWND client;
+    MakeFrame(0xCA17, &client);
+    pmtest::OnNextModal([](HWND dlg) { pmtest::PressEscape(dlg); });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, LoggingDlgProc, 0, kDialogId, nullptr), ULONG(DID_CANCEL));
+    pmtest::OnNextModal([](HWND dlg) { pmtest::ClickId(dlg, kCancel); });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, LoggingDlgProc, 0, kDialogId, nullptr), ULONG(kCancel));
+    // A dialog nobody answers gets Esc and is counted.
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, LoggingDlgProc, 0, kDialogId, nullptr), ULONG(DID_CANCEL));
+    EXPECT_EQ(pmtest::UnansweredModals(), 1);
+}
+
+TEST_F(Dialogs, RadioGroupsCheckBoxesEntryLimitsAndLists) {
+    HWND client;
+    MakeFrame(0xCA17, &client);
+    pmtest::OnNextModal([](HWND dlg) {
+        pmtest::ClickId(dlg, kRadioX);
+        pmtest::ClickId(dlg, kRadioA);
+        pmtest::ClickId(dlg, kRadioB);  // unchecks A, leaves the other group alone
+        EXPECT_FALSE(pmtest::ControlChecked(dlg, kRadioA));
+        EXPECT_TRUE(pmtest::ControlChecked(dlg, kRadioB));
+        EXPECT_TRUE(pmtest::ControlChecked(dlg, kRadioX));
+        // BM_SETCHECK on an auto radio button keeps one mark per group.
+        WinSendDlgItemMsg(dlg, kRadioC, BM_SETCHECK, MPFROMSHORT(TRUE), 0);
+        EXPECT_FALSE(pmtest::ControlChecked(dlg, kRadioB));
+        EXPECT_TRUE(pmtest::ControlChecked(dlg, kRadioC));
+        pmtest::ClickId(dlg, kCheck);
+        EXPECT_TRUE(pmtest::ControlChecked(dlg, kCheck));
+        pmtest::ClickId(dlg, kCheck);
+        EXPECT_FALSE(pmtest::ControlChecked(dlg, kCheck));
+
+        WinSendDlgItemMsg(dlg, kEntry, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
+        pmtest::Type(pmtest::Control(dlg, kEntry), "abcdef");
+        EXPECT_EQ(pmtest::ControlText(dlg, kEntry), "abc");
+        // The program's own text is not cut by the limit.
+        WinSetDlgItemText(dlg, kEntry, "longer text");
+        EXPECT_EQ(pmtest::ControlText(dlg, kEntry), "longer text");
+
+        WinSendDlgItemMsg(dlg, kCombo, LM_DELETEALL, 0, 0);
+        for (const char* item : {"01", "02", "03"})
+            WinSendDlgItemMsg(dlg, kCombo, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+        EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, kCombo, LM_QUERYITEMCOUNT, 0, 0)), 3u);
+        EXPECT_EQ(pmtest::ControlText(dlg, kCombo), "00");  // its own text stays until chosen
+        pmtest::SelectListItem(pmtest::Control(dlg, kCombo), 2);
+        EXPECT_EQ(pmtest::ControlText(dlg, kCombo), "03");
+        pmtest::ClickId(dlg, kOk);
+    });
+    g_dlgLog.clear();
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, LoggingDlgProc, 0, kDialogId, nullptr), ULONG(kOk));
+    // Each click of a radio button or check box told the dialog.
+    std::vector<USHORT> clicked;
+    for (const Seen& s : g_dlgLog)
+        if (s.msg == WM_CONTROL && SHORT2FROMMP(s.mp1) == BN_CLICKED) clicked.push_back(SHORT1FROMMP(s.mp1));
+    EXPECT_EQ(clicked, (std::vector<USHORT>{kRadioX, kRadioA, kRadioB, kCheck, kCheck}));
+}
+
+TEST_F(Dialogs, ADialogThatWouldOpenOffTheScreenIsMovedOntoIt) {
+    HWND client;
+    HWND frame = MakeFrame(0xCA17, &client);
+    // Owner near the top-right corner: the dialog would stick out.
+    WinSetWindowPos(frame, HWND_TOP, 900, 700, 260, 111, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+    pmtest::OnNextModal([](HWND dlg) {
+        auto d = pmtest::Info(dlg);
+        EXPECT_GE(d.x, 0);
+        EXPECT_GE(d.y, 0);
+        EXPECT_LE(d.x + d.cx, 1024);
+        EXPECT_LE(d.y + d.cy, 768);
+        pmtest::PressEscape(dlg);
+    });
+    WinDlgBox(HWND_DESKTOP, client, LoggingDlgProc, 0, kDialogId, nullptr);
+}
+
+TEST_F(Dialogs, MessageBoxesShowTextTitleAndStyleAndAnswerWithTheButton) {
+    pmtest::OnNextModal([](HWND box) { pmtest::PressEnter(box); });
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Line one\nLine two", "Title", 256, MB_OK | MB_INFORMATION | MB_SYSTEMMODAL),
+              ULONG(MBID_OK));
+    pmtest::OnNextModal([](HWND box) { pmtest::PressEscape(box); });
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Sure?", "Q", 0, MB_OKCANCEL), ULONG(MBID_CANCEL));
+    pmtest::OnNextModal([](HWND box) { pmtest::PressEscape(box); });
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Only OK", "W", 0, MB_OK | MB_WARNING), ULONG(MBID_OK));
+    auto boxes = pmtest::Modals();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(boxes[0].messageBox);
+    EXPECT_EQ(boxes[0].text, "Line one\nLine two");
+    EXPECT_EQ(boxes[0].title, "Title");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_INFORMATION | MB_SYSTEMMODAL);
+    EXPECT_EQ(boxes[0].id, 256u);
+    EXPECT_EQ(boxes[2].style, MB_OK | MB_WARNING);
+}
+
+std::atomic<bool> g_workerReturned{false};
+int g_ticksWhileOpen = 0;
+
+TEST_F(Dialogs, AMessageBoxFromAWorkerBlocksOnlyThatWorkerUntilDismissed) {
+    HWND client;
+    MakeFrame(0xCA17, &client);
+    g_workerReturned = false;
+    g_ticksWhileOpen = 0;
+    // The main loop keeps ticking while the box is up.
+    g_clientHook = [](HWND, ULONG msg, MPARAM, MPARAM, bool&) -> MRESULT {
+        if (msg == WM_TIMER && !pmtest::Modals().empty() && !g_workerReturned) ++g_ticksWhileOpen;
+        return 0;
+    };
+    WinStartTimer(hab, client, 1, 100);
+    std::atomic<ULONG> answer{0};
+    std::thread worker([&] {
+        answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "From a worker", "Worker", 0, MB_OK | MB_INFORMATION);
+        g_workerReturned = true;
+    });
+    pmtest::OnNextModal([](HWND) {});  // the user reads it for a while
+    pmtest::SetSettle([] {
+        // Give the worker real time to ask for its box before the clock runs on.
+        for (int i = 0; i < 2000 && pmtest::Modals().empty() && !g_workerReturned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        auto modals = pmtest::Modals();
+        if (!modals.empty() && !g_workerReturned && g_ticksWhileOpen >= 5) pmtest::PressEnter(modals.back().hwnd);
+    });
+    pmtest::RunFor(10000);
+    QMSG q;
+    while (!g_workerReturned && WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+    worker.join();
+    EXPECT_TRUE(g_workerReturned);
+    EXPECT_EQ(answer.load(), ULONG(MBID_OK));
+    EXPECT_GE(g_ticksWhileOpen, 5);
+    auto modals = pmtest::Modals();
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_EQ(modals[0].text, "From a worker");
+}
+
+}  // namespace
