@@ -80,26 +80,41 @@ TEST_F(ProfileTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     PrfCloseProfile(setup);
 
     std::mt19937 rng(std::random_device{}());
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    std::uniform_int_distribution<int> delayUs(0, 4000);
     long last = 0;
-    int advanced = 0;
-    const auto started = std::chrono::steady_clock::now();
-    constexpr int kRounds = 100;
-    for (int round = 0; round < kRounds; ++round) {
+    int midWrite = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    // Enough rounds that many kills land inside a write, within a time budget
+    // (sanitizer builds fork slowly).
+    const auto elapsed = [&] { return std::chrono::steady_clock::now() - begin; };
+    int round = 0;
+    for (; (round < 60 || midWrite < 10) && elapsed() < std::chrono::milliseconds(2500); ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         if (child == 0) {
             HINI h = PrfOpenProfile(0, kName);
             for (long n = PrfQueryProfileInt(h, "Vandrel", "Counter", 0) + 1;; ++n) {
                 std::string v = counterValue(n);
                 PrfWriteProfileData(h, "Vandrel", "Counter", v.data(), static_cast<ULONG>(v.size()));
+                // Tell the parent once the writer runs at speed: start-up time is no test.
+                if (ready[1] >= 0 && ::write(ready[1], "r", 1) == 1) ready[1] = -1;
                 if (n % 3 == 0) PrfWriteProfileString(h, "Vandrel", "Toggle", "on");
                 if (n % 3 == 1) PrfWriteProfileString(h, "Vandrel", "Toggle", nullptr);
             }
         }
         ASSERT_GT(child, 0);
+        char byte;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ASSERT_TRUE(started);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        // A temporary file left behind means the kill came in the middle of a write.
+        midWrite += fs::exists(dir_ / (std::string(kName) + ".tmp"));
+        fs::remove(dir_ / (std::string(kName) + ".tmp"));
 
         HINI h = PrfOpenProfile(0, kName);
         ASSERT_NE(h, NULLHANDLE) << "round " << round;
@@ -109,14 +124,15 @@ TEST_F(ProfileTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         const long n = std::strtol(counter.c_str(), nullptr, 10);
         ASSERT_EQ(counter, counterValue(n)) << "round " << round << ": a half-written value";
         ASSERT_GE(n, last) << "round " << round << ": an older state came back";
-        advanced += n > last;
         last = n;
         PrfCloseProfile(h);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(elapsed()).count();
     RecordProperty("writes", static_cast<int>(last));
     RecordProperty("seconds", std::to_string(seconds));
-    EXPECT_GT(advanced, kRounds / 4) << "the writer was killed before it wrote most of the time";
+    RecordProperty("rounds", round);
+    RecordProperty("killed_mid_write", midWrite);
+    EXPECT_GE(midWrite, 3) << "too few kills came in the middle of a write to show anything";
     EXPECT_TRUE(filesWith(".unreadable-").empty());
 }
 
@@ -151,12 +167,13 @@ TEST_F(ProfileTest, ThreadsWritingThroughOneOrSeveralHandlesLoseNothing) {
 
 // Which check failed, as the child's exit status.
 enum ReadOnlyCheck { kAllGood, kOpenedMissingFile, kExistingDidNotOpen, kReadWrong, kWriteSucceeded,
-                     kOpenedUnreadable };
+                     kOpenedUnreadable, kOpenedCorruptItCannotKeepAside };
 
 TEST_F(ProfileTest, AReadOnlyDirectoryGivesAReadOnlyProfile) {
     fs::create_directory(dir_ / "ro");
     writeBytes(dir_ / "ro" / kName, "[Vandrel]\nCurPlanet=233\n");
     writeBytes(dir_ / "ro" / "secret.ini", "[Vandrel]\nCurPlanet=233\n");
+    writeBytes(dir_ / "ro" / "corrupt.ini", "[Vandrel\n");
     ::chmod((dir_ / "ro" / kName).c_str(), 0644);
     ::chmod((dir_ / "ro" / "secret.ini").c_str(), 0);
     ::chmod((dir_ / "ro").c_str(), 0555);
@@ -169,6 +186,8 @@ TEST_F(ProfileTest, AReadOnlyDirectoryGivesAReadOnlyProfile) {
         if (::chdir((dir_ / "ro").c_str()) != 0) return 98;
         if (PrfOpenProfile(0, "missing.ini") != NULLHANDLE) return kOpenedMissingFile;
         if (PrfOpenProfile(0, "secret.ini") != NULLHANDLE) return kOpenedUnreadable;
+        // It can neither be kept aside nor replaced: no profile rather than a silent loss.
+        if (PrfOpenProfile(0, "corrupt.ini") != NULLHANDLE) return kOpenedCorruptItCannotKeepAside;
         HINI h = PrfOpenProfile(0, kName);
         if (h == NULLHANDLE) return kExistingDidNotOpen;
         if (PrfQueryProfileInt(h, "Vandrel", "CurPlanet", 0) != 233) return kReadWrong;
@@ -179,8 +198,9 @@ TEST_F(ProfileTest, AReadOnlyDirectoryGivesAReadOnlyProfile) {
     });
     EXPECT_EQ(result, kAllGood) << "1 opened a file it cannot create, 2 did not open a readable file, "
                                    "3 read a wrong value, 4 reported a write it cannot make, "
-                                   "5 opened a file it cannot read";
+                                   "5 opened a file it cannot read, 6 opened a corrupt file it cannot keep aside";
     EXPECT_EQ(readBytes(dir_ / "ro" / kName), before);
+    EXPECT_EQ(readBytes(dir_ / "ro" / "corrupt.ini"), "[Vandrel\n");
     EXPECT_FALSE(fs::exists(dir_ / "ro" / "missing.ini"));
 }
 
