@@ -302,6 +302,8 @@ bool writeValue(HINI hini, PCSZ app, PCSZ key, const std::string_view* value) {
     if (!p) return false;
     const FileLock lock(p->path);
     if (!lock.held() || !load(*p, call.notices, true)) return false;
+    // A file the user made read-only stays as it is, though renaming over it would work.
+    if (p->id.exists && ::faccessat(AT_FDCWD, p->path.c_str(), W_OK, AT_EACCESS) != 0) return false;
     const bool changed = value ? p->doc.set(app, key, *value) : p->doc.erase(app, key);
     if (!changed) return true;
     if (commit(*p, p->doc.serialize())) return true;

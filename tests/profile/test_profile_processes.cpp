@@ -167,7 +167,8 @@ TEST_F(ProfileTest, ThreadsWritingThroughOneOrSeveralHandlesLoseNothing) {
 
 // Which check failed, as the child's exit status.
 enum ReadOnlyCheck { kAllGood, kOpenedMissingFile, kExistingDidNotOpen, kReadWrong, kWriteSucceeded,
-                     kOpenedUnreadable, kOpenedCorruptItCannotKeepAside };
+                     kOpenedUnreadable, kOpenedCorruptItCannotKeepAside,
+                     kWroteReadOnlyFile };
 
 TEST_F(ProfileTest, AReadOnlyDirectoryGivesAReadOnlyProfile) {
     fs::create_directory(dir_ / "ro");
@@ -177,6 +178,10 @@ TEST_F(ProfileTest, AReadOnlyDirectoryGivesAReadOnlyProfile) {
     ::chmod((dir_ / "ro" / kName).c_str(), 0644);
     ::chmod((dir_ / "ro" / "secret.ini").c_str(), 0);
     ::chmod((dir_ / "ro").c_str(), 0555);
+    fs::create_directory(dir_ / "rw");
+    writeBytes(dir_ / "rw" / kName, "[Vandrel]\nCurPlanet=233\n");
+    ::chmod((dir_ / "rw" / kName).c_str(), 0444);
+    ::chmod((dir_ / "rw").c_str(), 0777);
     ::chmod(dir_.c_str(), 0755);
     const std::string before = readBytes(dir_ / "ro" / kName);
 
@@ -194,13 +199,20 @@ TEST_F(ProfileTest, AReadOnlyDirectoryGivesAReadOnlyProfile) {
         if (PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201")) return kWriteSucceeded;
         if (PrfQueryProfileInt(h, "Vandrel", "CurPlanet", 0) != 233) return kReadWrong;
         PrfCloseProfile(h);
+        // A read-only file in a directory we may write to.
+        h = PrfOpenProfile(0, (dir_ / "rw" / kName).c_str());
+        if (h == NULLHANDLE) return kExistingDidNotOpen;
+        if (PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201")) return kWroteReadOnlyFile;
+        PrfCloseProfile(h);
         return kAllGood;
     });
     EXPECT_EQ(result, kAllGood) << "1 opened a file it cannot create, 2 did not open a readable file, "
                                    "3 read a wrong value, 4 reported a write it cannot make, "
-                                   "5 opened a file it cannot read, 6 opened a corrupt file it cannot keep aside";
+                                   "5 opened a file it cannot read, 6 opened a corrupt file it cannot keep aside, "
+                                   "7 replaced a read-only file";
     EXPECT_EQ(readBytes(dir_ / "ro" / kName), before);
     EXPECT_EQ(readBytes(dir_ / "ro" / "corrupt.ini"), "[Vandrel\n");
+    EXPECT_EQ(readBytes(dir_ / "rw" / kName), before);
     EXPECT_FALSE(fs::exists(dir_ / "ro" / "missing.ini"));
 }
 
