@@ -34,7 +34,7 @@ namespace {
 std::atomic<bool> g_antialias{true};
 
 constexpr int kMinPoints = 1;
-constexpr int kMaxPoints = 400;
+constexpr int kMaxPoints = 144;
 // Beyond this many sizes in use something is asking for sizes at random;
 // start the caches afresh rather than grow without bound.
 constexpr std::size_t kMaxStrikes = 32;
@@ -130,7 +130,7 @@ public:
         return *slot;
     }
 
-    // Null when the machine has no usable font.
+    // Never null; a strike without a primary face when the machine has no font.
     Strike* GetStrike(const FontSpec& f) {
         const bool serif = IsSerifName(f.face);
         const int px = PointsToPixels(f.points);
@@ -366,12 +366,15 @@ private:
         // The face's own ascender can sit below the hinted tops of digits and
         // round letters; widen the line so that ASCII text always fits in it
         // (accented capitals and box drawing may still reach beyond).
+        // Hinted metrics are the grid-fitted box the rendered bitmap fills.
         for (int b = 0x21; b < 0x7F; ++b)
-            for (bool mono : {false, true}) {
-                const Glyph& g = Bitmap(*s, static_cast<unsigned char>(b), mono);
-                if (g.rows == 0) continue;
-                m.ascent = std::max(m.ascent, g.top);
-                m.descent = std::max(m.descent, g.rows - g.top);
+            for (FT_Int32 target : {FT_LOAD_TARGET_LIGHT, FT_LOAD_TARGET_MONO}) {
+                FT_Face face = s->face[b];
+                if (!face || FT_Load_Glyph(face, s->glyph[b], target) != 0) continue;
+                const FT_Glyph_Metrics& gm = face->glyph->metrics;
+                if (gm.height <= 0) continue;
+                m.ascent = std::max(m.ascent, int((gm.horiBearingY + 63) >> 6));
+                m.descent = std::max(m.descent, int((gm.height - gm.horiBearingY + 63) >> 6));
             }
         if (m.ascent <= 0) m.ascent = MetricsWithoutFont(px).ascent;
         if (m.descent < 0) m.descent = 0;

@@ -23,7 +23,7 @@ struct FontSpec {
 FontSpec ParseFontNameSize(const char* s);
 
 // Points at 96 dpi in whole pixels, rounded: 8 pt 11 px, 10 pt 13 px, 12 pt
-// 16 px.  Sizes below 1 pt are the default 10 pt; sizes are at most 400 pt.
+// 16 px.  Sizes below 1 pt are the default 10 pt; sizes are at most 144 pt.
 int PointsToPixels(int points);
 
 // In pixels.  height = ascent + descent; averageCharWidth is the mean advance

@@ -88,6 +88,8 @@ TEST(FontNameSize, Table) {
         {" 8.Helv", 10, "System Proportional"},
         {"x8.Helv", 10, "System Proportional"},
         {"99999999999999999999.Helv", 10, "System Proportional"},  // no overflow into a small size
+        {"144.Helv", 144, "Helv"},
+        {"145.Helv", 10, "System Proportional"},
     };
     for (const Case& c : cases) {
         const FontSpec f = ParseFontNameSize(c.text);
@@ -99,7 +101,7 @@ TEST(FontNameSize, Table) {
 TEST(FontNameSize, PointsAreRoundedPixelsAt96Dpi) {
     const std::pair<int, int> cases[] = {
         {8, 11}, {9, 12}, {10, 13}, {11, 15}, {12, 16}, {14, 19}, {18, 24}, {1, 1},
-        {0, 13}, {-4, 13}, {400, 533}, {100000, 533},  // nonsense sizes stay usable
+        {0, 13}, {-4, 13}, {144, 192}, {145, 192}, {100000, 192},  // nonsense sizes stay usable
     };
     for (auto [points, px] : cases) EXPECT_EQ(PointsToPixels(points), px) << points << " pt";
 }
