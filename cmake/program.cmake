@@ -1,1 +1,49 @@
-# The program itself: filled in as its subsystems land.
+# The program: its subsystems as one object library, so the executable and the
+# tests link exactly the same code.  shell/main.cpp holds main(); tests compile
+# it once more with main renamed, to start the whole program headless.
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/state/*.cpp
+  ${CMAKE_SOURCE_DIR}/shell/*.cpp
+  ${CMAKE_SOURCE_DIR}/planet/*.cpp
+  ${CMAKE_SOURCE_DIR}/stats/*.cpp
+  ${CMAKE_SOURCE_DIR}/clock/*.cpp
+  ${CMAKE_SOURCE_DIR}/help/*.cpp
+  ${CMAKE_SOURCE_DIR}/resources/*.cpp)
+list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)
+
+add_library(vandrel_app OBJECT ${APP_SOURCES})
+target_include_directories(vandrel_app PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(vandrel_app PUBLIC vandrel_pm vandrel_cp atomic)
+if(TARGET vandrel_images)
+  target_link_libraries(vandrel_app PUBLIC vandrel_images)
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/shell/main.cpp)
+  # main() renamed, for tests that run the whole program on the headless driver.
+  add_library(vandrel_main_for_tests OBJECT ${CMAKE_SOURCE_DIR}/shell/main.cpp)
+  target_compile_definitions(vandrel_main_for_tests PRIVATE main=VandrelMain)
+  target_link_libraries(vandrel_main_for_tests PUBLIC vandrel_pm vandrel_cp)
+
+  if(VANDREL_WITH_FLTK)
+    add_executable(vandrel ${CMAKE_SOURCE_DIR}/shell/main.cpp)
+    target_sources(vandrel PRIVATE $<TARGET_OBJECTS:vandrel_app>)
+    target_link_libraries(vandrel PRIVATE vandrel_fltk vandrel_pm vandrel_cp atomic)
+    if(TARGET vandrel_images)
+      target_link_libraries(vandrel PRIVATE vandrel_images)
+    endif()
+    set_target_properties(vandrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
+endif()
+
+# Program tests: vandrel_link_program(test_x) gives a test the program's
+# objects (main renamed VandrelMain) and the headless driver.
+function(vandrel_link_program target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:vandrel_app>)
+  if(TARGET vandrel_main_for_tests)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:vandrel_main_for_tests>)
+  endif()
+  target_link_libraries(${target} PRIVATE vandrel_headless vandrel_pm vandrel_cp atomic)
+  if(TARGET vandrel_images)
+    target_link_libraries(${target} PRIVATE vandrel_images)
+  endif()
+endfunction()

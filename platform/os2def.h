@@ -31,6 +31,7 @@ typedef void* PVOID;
 typedef char* PSZ;
 typedef const char* PCSZ;
 typedef char* PCH;
+typedef char* PCHAR;
 typedef const char* PCCH;
 
 #ifndef TRUE

@@ -255,3 +255,7 @@ struct RESOURCEMODULE {
 // must live for the rest of the process.  Calling it again replaces them
 // (tests use their own small modules).
 void PmRegisterResources(const RESOURCEMODULE* module);
+// Or names a function that builds the module when it is first needed (the
+// program's resource tables register themselves during static
+// initialisation, in no fixed order).
+void PmRegisterResourceProvider(const RESOURCEMODULE* (*provider)());

@@ -1,15 +1,30 @@
 // The program's own resources: found by id in the module it registered.
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "platform/pm/core.h"
 
 namespace pm {
 namespace {
 std::atomic<const RESOURCEMODULE*> g_module{nullptr};
+std::atomic<const RESOURCEMODULE* (*)()> g_provider{nullptr};
+std::mutex g_providerMutex;
 }
 
-const RESOURCEMODULE* ProgramResources() { return g_module.load(); }
+const RESOURCEMODULE* ProgramResources() {
+    const RESOURCEMODULE* m = g_module.load();
+    if (m) return m;
+    auto provider = g_provider.load();
+    if (!provider) return nullptr;
+    std::lock_guard lock(g_providerMutex);
+    m = g_module.load();
+    if (!m) {
+        m = provider();
+        g_module.store(m);
+    }
+    return m;
+}
 
 const DLGTEMPLATEDEF* FindDialogTemplate(ULONG id) {
     const RESOURCEMODULE* m = ProgramResources();
@@ -93,6 +108,11 @@ Rgb ColorIndexToRgb(LONG color) {
 using namespace pm;
 
 void PmRegisterResources(const RESOURCEMODULE* module) { g_module.store(module); }
+
+void PmRegisterResourceProvider(const RESOURCEMODULE* (*provider)()) {
+    g_provider.store(provider);
+    g_module.store(nullptr);
+}
 
 LONG WinLoadString(HAB, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {
     if (!pchBuffer || cchMax <= 0) return 0;

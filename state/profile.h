@@ -1,0 +1,6 @@
+// Moving the settings between the profile file and the application state.
+#pragma once
+
+void GetINIInfo();     // every key into the state, at start-up
+void SaveINIInfo();    // every setting but the swap directory ("Save ~Now")
+void SaveSwapInINI();  // the swap directory, on every start
