@@ -1,0 +1,463 @@
+#include "platform/driver/fltk/toplevel.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/driver/fltk/fltk_driver.h"
+#include "platform/driver/fltk/parts.h"
+#include "platform/pm.h"
+
+namespace fltkdrv {
+
+using pm::model::Kind;
+using pm::model::WindowInfo;
+
+// ---------------------------------------------------------------- desktop icon
+// With no window manager nobody could restore an iconified window, so a
+// minimised frame shows as an icon with its title at the screen's lower-left
+// corner, the way desktops without task bars did; a click restores it.
+class DesktopIcon : public Fl_Double_Window {
+public:
+    static constexpr int kW = 76, kH = 58;
+    explicit DesktopIcon(HWND frame) : Fl_Double_Window(0, 0, kW, kH), frame_(frame) {
+        end();
+        border(0);
+        xclass("vandrel");
+    }
+    void Set(const std::string& title, const pm::model::ImageInfo* icon) {
+        title_ = ToUtf8(title);
+        copy_label(title_.c_str());
+        image_ = icon ? MakeImage(*icon, 32, 32) : nullptr;
+        redraw();
+    }
+    void draw() override {
+        fl_color(ColorOf(long(palette::kFace)));
+        fl_rectf(0, 0, w(), h());
+        fl_color(ColorOf(long(palette::kFrameEdge)));
+        fl_rect(0, 0, w(), h());
+        if (image_) image_->draw((w() - image_->w()) / 2, 4);
+        FlFont f = FontFor("8.Helv");
+        fl_font(f.face, f.size);
+        fl_color(FL_BLACK);
+        fl_draw(title_.c_str(), 3, 38, w() - 6, h() - 40, Fl_Align(FL_ALIGN_CENTER | FL_ALIGN_CLIP), nullptr, 0);
+    }
+    int handle(int event) override {
+        if (event == FL_PUSH) return 1;
+        if (event == FL_RELEASE && Fl::event_inside(0, 0, w(), h())) {
+            pm::input::SysCommand(frame_, SC_RESTORE);
+            return 1;
+        }
+        return Fl_Double_Window::handle(event);
+    }
+
+private:
+    HWND frame_;
+    std::string title_;
+    std::unique_ptr<Fl_RGB_Image> image_;
+};
+
+// ---------------------------------------------------------------- the window
+TopLevel::TopLevel(HWND hwnd) : Fl_Double_Window(0, 0, 1, 1), hwnd_(hwnd) {
+    end();
+    border(0);
+    xclass("vandrel");
+    // Children keep the rectangles pm gives them when the window resizes.
+    resizable(nullptr);
+    callback(WindowCallback, this);
+}
+
+TopLevel::~TopLevel() {
+    FltkDriver::Instance()->ReleaseIconSlot(hwnd_);
+    if (desktopIcon_) {
+        desktopIcon_->hide();
+        Fl::delete_widget(desktopIcon_);
+    }
+}
+
+bool TopLevel::IsMessageBox() const {
+    if (info_.messageBoxStyle) return true;
+    for (const auto& [h, p] : parts_)
+        if (p->kind == Kind::Static && (p->style & SS_KINDMASK) == SS_ICON) {
+            WindowInfo ci;
+            if (pm::model::Query(h, ci) && IsMessageIconId(ci.imageId)) return true;
+        }
+    return false;
+}
+
+FlFont TopLevel::ControlFont() const {
+    // pm lays message boxes out with 9-point System Proportional.
+    if (info_.messageBoxStyle && info_.font.empty()) return FontFor("9.System Proportional");
+    return FontFor(info_.font);
+}
+
+void TopLevel::WindowCallback(Fl_Widget*, void* data) {
+    auto* self = static_cast<TopLevel*>(data);
+    // FLTK calls this for Escape too; pm has already seen that key.
+    if (Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD) return;
+    if (!self->info_.enabled) return;
+    pm::input::CloseRequested(self->hwnd_);
+}
+
+Part* TopLevel::PartOf(const Fl_Widget* w) const {
+    for (; w; w = w->parent())
+        for (const auto& [h, p] : parts_)
+            if (p->AsWidget() == w) return p;
+    return nullptr;
+}
+
+void TopLevel::Sync(unsigned changes) {
+    WindowInfo info;
+    if (!pm::model::Query(hwnd_, info)) return;
+    info_ = std::move(info);
+    SyncWindow(changes);
+    SyncParts(changes);
+    SyncVisibility();
+    if (changes & (kCreated | pmdrv::kFocus | pmdrv::kLayout | pmdrv::kControls)) SyncFocus();
+}
+
+void TopLevel::SetGeometry(int x, int y, int w, int h) {
+    if (x == this->x() && y == this->y() && w == this->w() && h == this->h()) return;
+    programGeometry_ = true;
+    resize(x, y, w, h);
+    programGeometry_ = false;
+}
+
+void TopLevel::SyncWindow(unsigned changes) {
+    // The desktop's origin is its lower-left corner, X11's the top-left.
+    int cx = std::max(info_.cx, 1), cy = std::max(info_.cy, 1);
+    SetGeometry(info_.x, Fl::h() - (info_.y + cy), cx, cy);
+
+    std::string title = info_.inWindowList && !info_.windowListTitle.empty() ? info_.windowListTitle : info_.text;
+    std::string utf8 = ToUtf8(title);
+    if (!label() || utf8 != label()) copy_label(utf8.c_str());
+
+    if (changes & (kCreated | pmdrv::kIcon)) {
+        iconInfo_ = pm::model::ImageInfo{};
+        icon_.reset();
+        if (info_.iconId && pm::model::ResourceImage(info_.iconId, 32, iconInfo_)) {
+            icon_ = MakeImage(iconInfo_);
+            if (icon_) icon(icon_.get());
+        } else {
+            iconInfo_ = pm::model::ImageInfo{};
+        }
+    }
+    if (desktopIcon_) desktopIcon_->Set(title, IconImage());
+    if (changes & (kCreated | pmdrv::kEnabled | pmdrv::kText | pmdrv::kFonts)) redraw();
+}
+
+Part* TopLevel::MakePart(const WindowInfo& ci) {
+    Part* p = nullptr;
+    switch (ci.kind) {
+        case Kind::TitleBar: p = MakeTitleBar(ci.hwnd); break;
+        case Kind::SysMenu: p = MakeSysMenu(ci.hwnd); break;
+        case Kind::MinMax: p = MakeMinMax(ci.hwnd); break;
+        case Kind::Menu: p = MakeMenuBar(ci.hwnd); break;
+        case Kind::Client: p = MakeClient(ci.hwnd); break;
+        case Kind::Static: p = MakeStatic(ci.hwnd); break;
+        case Kind::Button: p = MakeButton(ci.hwnd, ci.style); break;
+        case Kind::Entry: p = MakeEntry(ci.hwnd); break;
+        case Kind::Combo: p = MakeCombo(ci.hwnd); break;
+        default: return nullptr;
+    }
+    p->kind = ci.kind;
+    p->style = ci.style;
+    return p;
+}
+
+void TopLevel::SyncParts(unsigned) {
+    const int H = h();
+    std::set<HWND> seen;
+    for (HWND child : pm::model::Children(hwnd_)) {
+        WindowInfo ci;
+        if (!pm::model::Query(child, ci) || ci.parent != hwnd_) continue;  // detached controls are not shown
+        Part* p = parts_.count(child) ? parts_[child] : nullptr;
+        // A button whose kind changed needs another widget.
+        if (p && (p->kind != ci.kind || (ci.kind == Kind::Button && (p->style & BS_KINDMASK) != (ci.style & BS_KINDMASK)))) {
+            remove(p->AsWidget());
+            Fl::delete_widget(p->AsWidget());
+            parts_.erase(child);
+            p = nullptr;
+        }
+        if (!p) {
+            p = MakePart(ci);
+            if (!p) continue;
+            add(p->AsWidget());
+            parts_[child] = p;
+        }
+        p->style = ci.style;
+        seen.insert(child);
+        Fl_Widget* w = p->AsWidget();
+        int fx = ci.x, fy = H - (ci.y + ci.cy);
+        if (w->x() != fx || w->y() != fy || w->w() != ci.cx || w->h() != ci.cy) {
+            w->resize(fx, fy, ci.cx, ci.cy);
+            redraw();
+        }
+        p->Show(ci, *this);
+    }
+    for (auto it = parts_.begin(); it != parts_.end();) {
+        if (seen.count(it->first)) {
+            ++it;
+            continue;
+        }
+        Fl_Widget* w = it->second->AsWidget();
+        remove(w);
+        Fl::delete_widget(w);
+        it = parts_.erase(it);
+        redraw();
+    }
+
+    // Dialogs get a title bar from us: title only, no buttons.
+    const int b = (info_.frameFlags & (FCF_BORDER | FCF_DLGBORDER | FCF_SIZEBORDER)) ? pm::model::kBorder : 0;
+    bool wantTitle = IsDialog() && (info_.frameFlags & FCF_TITLEBAR);
+    if (wantTitle && !dialogTitle_) {
+        dialogTitle_ = MakeTitleBar(0);
+        dialogTitle_->kind = Kind::TitleBar;
+        add(dialogTitle_->AsWidget());
+    } else if (!wantTitle && dialogTitle_) {
+        remove(dialogTitle_->AsWidget());
+        Fl::delete_widget(dialogTitle_->AsWidget());
+        dialogTitle_ = nullptr;
+    }
+    if (dialogTitle_) {
+        Fl_Widget* w = dialogTitle_->AsWidget();
+        w->resize(b, b, std::max(0, this->w() - 2 * b), pm::model::kTitleBarHeight);
+        WindowInfo none;
+        dialogTitle_->Show(none, *this);
+    }
+}
+
+void TopLevel::SyncFocus() {
+    for (const auto& [h, p] : parts_) {
+        WindowInfo ci;
+        if (!pm::model::Query(h, ci) || !ci.focused) continue;
+        Fl_Widget* w = p->AsWidget();
+        if (Fl::focus() != w && w->visible() && w->active()) {
+            // An input choice takes the focus in its field.
+            if (auto* g = w->as_group(); g && g->children() > 0) w = g->child(0);
+            Fl::focus(w);
+        }
+        break;
+    }
+    FltkDriver::Instance()->NoteFocus();
+}
+
+void TopLevel::SyncVisibility() {
+    FltkDriver* drv = FltkDriver::Instance();
+    const bool styleVisible = info_.style & WS_VISIBLE;
+    const bool sized = info_.cx > 0 && info_.cy > 0;
+    if (info_.minimized && styleVisible && sized) {
+        if (drv->WindowManagerPresent()) {
+            if (desktopIcon_) desktopIcon_->hide();
+            if (!iconic_) {
+                iconic_ = true;
+                iconize();
+            }
+        } else {
+            if (shown()) hide();
+            if (!desktopIcon_) desktopIcon_ = new DesktopIcon(hwnd_);
+            std::string title = info_.inWindowList && !info_.windowListTitle.empty() ? info_.windowListTitle : info_.text;
+            desktopIcon_->Set(title, IconImage());
+            int slot = drv->IconSlot(hwnd_);
+            desktopIcon_->position(8 + slot * (DesktopIcon::kW + 8), Fl::h() - 8 - DesktopIcon::kH);
+            if (!desktopIcon_->shown()) desktopIcon_->show();
+        }
+        return;
+    }
+    drv->ReleaseIconSlot(hwnd_);
+    if (desktopIcon_) desktopIcon_->hide();
+    if (info_.visible && sized) {
+        if (!shown() || iconic_ || !visible()) {
+            iconic_ = false;
+            show();
+            AfterShow();
+        }
+    } else if (shown()) {
+        iconic_ = false;
+        hide();
+    }
+}
+
+void TopLevel::AfterShow() {
+    FltkDriver* drv = FltkDriver::Instance();
+    // show() pulls the first placement onto the screen; pm's position holds.
+    int wantY = Fl::h() - (info_.y + std::max(info_.cy, 1));
+    if (x() != info_.x || y() != wantY) {
+        programGeometry_ = true;
+        position(info_.x, wantY);
+        programGeometry_ = false;
+    }
+    Window xid = fl_xid(this);
+    if (xid) {
+        // FLTK keeps borderless windows out of the task bar; the frame
+        // belongs in it.
+        Atom state = XInternAtom(fl_display, "_NET_WM_STATE", False);
+        Atom skip = XInternAtom(fl_display, "_NET_WM_STATE_SKIP_TASKBAR", False);
+        if (!IsDialog()) {
+            if (drv->WindowManagerPresent()) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = xid;
+                e.xclient.message_type = state;
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = 0;  // remove
+                e.xclient.data.l[1] = long(skip);
+                e.xclient.data.l[3] = 1;  // from an application
+                XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
+                           SubstructureNotifyMask | SubstructureRedirectMask, &e);
+            }
+            // Without a window manager the property is all a task bar reads.
+            XDeleteProperty(fl_display, xid, state);
+        }
+        if (IsDialog()) {
+            // Window managers keep a dialog above its owner.
+            if (TopLevel* owner = drv->Find(info_.owner ? info_.owner : 0))
+                if (owner->shown()) XSetTransientForHint(fl_display, xid, fl_xid(owner));
+        }
+    }
+    drv->ApplyPointer(this);
+    if (info_.modal) drv->RaiseNewestModal();
+}
+
+void TopLevel::DamageSurface(const pm::PixelRect& r) {
+    if (!shown() || r.Empty()) return;
+    // The surface's lower-left corner is the window's.
+    int x0 = std::max(r.x0, 0), x1 = std::min(r.x1, w());
+    int y0 = std::max(h() - r.y1, 0), y1 = std::min(h() - r.y0, h());
+    if (x1 <= x0 || y1 <= y0) return;
+    damage(FL_DAMAGE_USER1, x0, y0, x1 - x0, y1 - y0);
+}
+
+void TopLevel::BlitSurface(int X, int Y, int W, int H) {
+    if (W <= 0 || H <= 0) return;
+    pm::Surface* s = pm::model::SurfaceOf(hwnd_);
+    rgb_.assign(std::size_t(W) * std::size_t(H) * 3, 0);
+    if (s) {
+        std::lock_guard lock(s->Mutex());
+        const int sw = s->WidthLocked(), sh = s->HeightLocked();
+        const auto& px = s->PixelsLocked();
+        for (int row = 0; row < H; ++row) {
+            int sy = h() - 1 - (Y + row);  // surface rows count from the bottom
+            if (sy < 0 || sy >= sh) continue;
+            unsigned char* out = rgb_.data() + std::size_t(row) * W * 3;
+            const pm::Rgb* in = px.data() + std::size_t(sy) * sw;
+            for (int col = 0; col < W; ++col) {
+                int sx = X + col;
+                if (sx < 0 || sx >= sw) continue;
+                pm::Rgb c = in[sx];
+                out[col * 3 + 0] = (unsigned char)pm::RedOf(c);
+                out[col * 3 + 1] = (unsigned char)pm::GreenOf(c);
+                out[col * 3 + 2] = (unsigned char)pm::BlueOf(c);
+            }
+        }
+    }
+    fl_draw_image(rgb_.data(), X, Y, W, H, 3);
+}
+
+void TopLevel::draw() {
+    if (damage() & ~FL_DAMAGE_CHILD) {
+        int X, Y, W, H;
+        fl_clip_box(0, 0, w(), h(), X, Y, W, H);
+        if (IsDialog()) {
+            fl_color(ColorOf(long(palette::kFace)));
+            fl_rectf(X, Y, W, H);
+        } else {
+            BlitSurface(X, Y, W, H);
+        }
+        if (info_.frameFlags & (FCF_BORDER | FCF_DLGBORDER | FCF_SIZEBORDER)) {
+            fl_color(ColorOf(long(palette::kFrameEdge)));
+            fl_rect(0, 0, w(), h());
+        }
+        for (int i = 0; i < children(); ++i) draw_child(*child(i));
+    } else {
+        for (int i = 0; i < children(); ++i) update_child(*child(i));
+    }
+}
+
+int TopLevel::handle(int event) {
+    switch (event) {
+        case FL_PUSH:
+        case FL_RELEASE:
+        case FL_DRAG:
+        case FL_MOVE:
+        case FL_MOUSEWHEEL:
+        case FL_KEYBOARD:
+        case FL_KEYUP:
+        case FL_SHORTCUT:
+            // While a modal window is up this one takes no input; a click
+            // brings the modal window back to the front.
+            if (!info_.enabled) {
+                if (event == FL_PUSH) FltkDriver::Instance()->RaiseNewestModal();
+                return 1;
+            }
+            break;
+        default: break;
+    }
+    return Fl_Double_Window::handle(event);
+}
+
+void TopLevel::resize(int X, int Y, int W, int H) {
+    bool moved = X != x() || Y != y();
+    Fl_Double_Window::resize(X, Y, W, H);
+    // A window manager placed or moved the window: pm learns where it is.
+    // (Without one only we move windows, and FLTK's own first placement is
+    // undone in AfterShow.)
+    if (!programGeometry_ && moved && shown() && visible() && FltkDriver::Instance()->WindowManagerPresent()) {
+        int dy = Fl::h() - (Y + H);
+        if (X != info_.x || dy != info_.y) pm::input::Moved(hwnd_, X, dy);
+    }
+}
+
+void TopLevel::MoveByUser(int flX, int flY) {
+    if (flX == x() && flY == y()) return;
+    programGeometry_ = true;
+    position(flX, flY);
+    programGeometry_ = false;
+    info_.x = flX;
+    info_.y = Fl::h() - (flY + h());
+    pm::input::Moved(hwnd_, info_.x, info_.y);
+}
+
+void TopLevel::BeginKeyboardMove() {
+    moving_ = true;
+    moveStartX_ = x();
+    moveStartY_ = y();
+}
+
+bool TopLevel::HandleMoveKey(int key) {
+    if (!moving_) return false;
+    int step = Fl::event_state(FL_CTRL) ? 1 : 8;
+    switch (key) {
+        case FL_Left: MoveByUser(x() - step, y()); return true;
+        case FL_Right: MoveByUser(x() + step, y()); return true;
+        case FL_Up: MoveByUser(x(), y() - step); return true;
+        case FL_Down: MoveByUser(x(), y() + step); return true;
+        case FL_Enter:
+        case FL_KP_Enter: moving_ = false; return true;
+        case FL_Escape:
+            moving_ = false;
+            MoveByUser(moveStartX_, moveStartY_);
+            return true;
+        default: return true;  // other keys wait until the move ends
+    }
+}
+
+void TopLevel::SeenUnmapped() {
+    // Our own hide() destroys the X window, so an unmap we see while shown
+    // is the window manager iconifying it.
+    if (!shown() || iconic_) return;
+    iconic_ = true;
+    if (!info_.minimized) pm::input::Minimized(hwnd_, true);
+}
+
+void TopLevel::SeenMapped() {
+    if (!iconic_) return;
+    iconic_ = false;
+    if (info_.minimized) pm::input::Minimized(hwnd_, false);
+}
+
+}  // namespace fltkdrv
