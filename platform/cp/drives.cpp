@@ -24,6 +24,7 @@ std::atomic<PFNCPSTATVFS> g_statvfsHook{nullptr};
 
 struct Probe {
   std::string path;
+  std::chrono::steady_clock::time_point started;
   std::mutex m;
   std::condition_variable cv;
   bool done = false;
@@ -65,9 +66,22 @@ void* RunProbe(void* arg) {
 std::shared_ptr<Probe> StartProbe(const std::string& path) {
   ProbeRegistry& reg = Registry();
   std::lock_guard<std::mutex> lock(reg.m);
-  if (reg.running.count(path)) return nullptr;  // the last one has not come back
+  if (auto it = reg.running.find(path); it != reg.running.end()) {
+    std::shared_ptr<Probe> running = it->second;
+    bool done;
+    {
+      std::lock_guard<std::mutex> plock(running->m);
+      done = running->done;
+    }
+    // One still within its time is shared; one past it has hung, and
+    // waiting on it again would only make the caller wait for nothing.
+    if (!done)
+      return std::chrono::steady_clock::now() - running->started < kProbeTimeout ? running : nullptr;
+    reg.running.erase(it);
+  }
   auto probe = std::make_shared<Probe>();
   probe->path = path;
+  probe->started = std::chrono::steady_clock::now();
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return nullptr;
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);

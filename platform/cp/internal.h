@@ -65,9 +65,10 @@ ULONG CurrentDiskNumber();
 
 // ---- timed statvfs -----------------------------------------------------------
 enum class ProbeResult { Ok, Failed, TimedOut };
-// statvfs on a helper thread; gives up waiting at `deadline`.  A probe of a
-// path whose previous probe has not come back times out at once, so a hung
-// mount costs one stuck thread, not one per query.
+// statvfs on a helper thread; gives up waiting at `deadline`.  Callers of
+// one path share a probe that is still within its time; one that has
+// overrun it makes later callers time out at once, so a hung mount costs
+// one stuck thread, not one per query.
 ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out,
                          std::chrono::steady_clock::time_point deadline);
 // How long a drive query waits for its filesystem.
