@@ -88,6 +88,11 @@ HAB WinInitialize(ULONG) {
     if (!c.driver->Open()) return 0;
     c.driverOpen = true;
     c.mainThread = std::this_thread::get_id();
+    // A settings file that could not be read is kept aside by the profile
+    // store; the user hears of it in a box of ours.
+    PrfSetNoticeHandler([](const char* message) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, message, "Settings", 0, MB_OK | MB_WARNING | MB_MOVEABLE);
+    });
     c.hab = c.handles.Add(HandleType::Anchor, &c);
     return c.hab;
 }

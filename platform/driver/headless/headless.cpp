@@ -51,28 +51,33 @@ public:
     void Wait(std::int64_t timeoutMs) override {
         State& s = S();
         if (s.woken.exchange(false)) return;
-        // A modal window waiting for its user comes first.
+        // A modal window waiting for its user comes first.  The layer's lock
+        // is taken before ours, never inside it.
         HWND modal = 0;
         std::function<void(HWND)> handler;
-        {
-            std::lock_guard lock(s.mu);
-            while (!s.pendingModals.empty()) {
-                HWND h = s.pendingModals.front();
+        for (;;) {
+            HWND h;
+            {
+                std::lock_guard lock(s.mu);
+                if (s.pendingModals.empty()) break;
+                h = s.pendingModals.front();
                 s.pendingModals.pop_front();
-                pm::model::WindowInfo info;
-                if (!pm::model::Query(h, info) || !info.visible) continue;
+            }
+            pm::model::WindowInfo info;
+            if (pm::model::Query(h, info) && info.visible) {
                 modal = h;
                 break;
             }
-            if (modal && !s.handlers.empty()) {
+        }
+        if (modal) {
+            std::lock_guard lock(s.mu);
+            if (!s.handlers.empty()) {
                 handler = std::move(s.handlers.front());
                 s.handlers.pop_front();
             }
-            if (modal) {
-                for (auto& r : s.modals)
-                    if (r.hwnd == modal) r.answered = bool(handler);
-                if (!handler) ++s.unanswered;
-            }
+            for (auto& r : s.modals)
+                if (r.hwnd == modal) r.answered = bool(handler);
+            if (!handler) ++s.unanswered;
         }
         if (modal) {
             if (handler) handler(modal);
@@ -110,9 +115,6 @@ public:
         if (!(changes & pmdrv::kVisibility)) return;
         pm::model::WindowInfo info;
         if (!pm::model::Query(hwnd, info) || info.kind != pm::model::Kind::Dialog || !info.visible) return;
-        std::lock_guard lock(S().mu);
-        for (const auto& r : S().modals)
-            if (r.hwnd == hwnd) return;
         pmtest::ModalRecord r;
         r.hwnd = hwnd;
         r.messageBox = info.messageBoxStyle != 0;
@@ -128,6 +130,9 @@ public:
                     (ci.style & SS_KINDMASK) == SS_TEXT)
                     r.text = ci.text;
             }
+        std::lock_guard lock(S().mu);
+        for (const auto& known : S().modals)
+            if (known.hwnd == hwnd) return;
         S().modals.push_back(r);
         S().pendingModals.push_back(hwnd);
     }
