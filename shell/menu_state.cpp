@@ -1,0 +1,125 @@
+// The frame's look from the settings: menu check marks, the font sets of the
+// frame controls, and hiding the controls so that only the planet and the
+// panel remain.
+//
+// While the controls are hidden they hang on the object window and the frame
+// knows them no more: looked up by frame id they are not found.  The kept
+// handles are then the only way back, so nothing here ever replaces a kept
+// handle by a failed lookup, and the controls are hidden only when they are
+// really attached.  Any order of shows, hides, minimising and restoring
+// therefore leaves the next toggle able to bring them back.
+#include <cstring>
+
+#include "resources/vndrl_11.h"
+#include "shell/shell.h"
+#include "state/state.h"
+
+namespace {
+
+constexpr ULONG kFrameControls = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON;
+constexpr LONG kHiddenHeight = 66;
+
+// The control of the frame with this id, kept in `kept`; while it is detached
+// the lookup fails and `kept` stays as it was.
+HWND Keep(HWND frame, ULONG id, HWND& kept) {
+    if (HWND h = WinWindowFromID(frame, id)) kept = h;
+    return kept;
+}
+
+void SetFont(HWND hwnd, const char* font) {
+    if (hwnd) WinSetPresParam(hwnd, PP_FONTNAMESIZE, ULONG(std::strlen(font) + 1), PVOID(font));
+}
+
+bool ControlsAttached(HWND frame) {
+    for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX, FID_MENU})
+        if (WinWindowFromID(frame, id)) return true;
+    return false;
+}
+
+}  // namespace
+
+void ApplyFontSet(BOOL fontSet) {
+    const bool vandrel = fontSet == IDM_FONT_VANDREL;
+    SetFont(Keep(hwndFrame, FID_TITLEBAR, hwndTitle), vandrel ? "12.Tms Rmn" : "10.System Proportional");
+    SetFont(Keep(hwndFrame, FID_MENU, hwndMenu), vandrel ? "8.Tms Rmn" : "10.System Proportional");
+    SetFont(Keep(hwndFrame, FID_SYSMENU, hwndSys), vandrel ? "10.Tms Rmn" : "10.System Proportional");
+    // The minimise button shows no text.
+}
+
+void ToggleFrameControls(HWND hwndFrame) {
+    if (TitleBarHidden == 0) {
+        Keep(hwndFrame, FID_TITLEBAR, hwndTitle);
+        Keep(hwndFrame, FID_SYSMENU, hwndSys);
+        Keep(hwndFrame, FID_MINMAX, hwndMin);
+        Keep(hwndFrame, FID_MENU, hwndMenu);
+        for (HWND h : {hwndTitle, hwndSys, hwndMin, hwndMenu}) WinSetParent(h, HWND_OBJECT, FALSE);
+        WinSendMsg(hwndFrame, WM_UPDATEFRAME, MPFROMLONG(kFrameControls), 0);
+        TitleBarHidden = 1;
+    } else {
+        for (HWND h : {hwndTitle, hwndSys, hwndMin, hwndMenu}) WinSetParent(h, hwndFrame, FALSE);
+        WinSendMsg(hwndFrame, WM_UPDATEFRAME, MPFROMLONG(kFrameControls), 0);
+        TitleBarHidden = 0;
+    }
+    // SWP_SIZE alone: the lower-left corner stays, the strip at the top goes or comes.
+    if (!WinSetWindowPos(hwndFrame, HWND_TOP, InitialXPos, InitialYPos, StatsBoth ? 309 : 260,
+                         TitleBarHidden ? kHiddenHeight : AreaSizeY, SWP_SIZE))
+        DisplayMessage(hab, IDS_NO_WINDOWS);
+}
+
+void InitMenu(HWND hwnd) {
+    // 1 to 4
+    CheckMenuItem(hwnd, IDM_VANDREL_ACTIVE, VandrelOn != 0);
+    CheckMenuItem(hwnd, IDM_STARTUP_DIALOG, AboutOn != 0);
+    CheckMenuItem(hwnd, IDM_ALARMS_ACTIVE, AlarmActivated != 0);
+    CheckMenuItem(hwnd, IDM_RANDOM, RandomPlanet != 0);
+
+    // 5: the template has no marks in this group and the commands keep one, so
+    // these steps only set.
+    if (StatsOn == 0) CheckMenuItem(hwnd, IDM_STATS_OFF, TRUE);
+    else if (StatsRandom) CheckMenuItem(hwnd, IDM_ROTATE, TRUE);
+    else if (StatsBoth) CheckMenuItem(hwnd, IDM_BOTH, TRUE);
+    else if (StatsType == IDM_NUMERICAL || StatsType == IDM_GRAPHICAL || StatsType == IDM_MOUNTAINOUS)
+        CheckMenuItem(hwnd, StatsType, TRUE);
+
+    // 6: an unknown period keeps running but shows as "~Medium".
+    switch (PlanetTimer) {
+        case 259: CheckMenuItem(hwnd, IDM_FAST, TRUE); break;
+        case 1000: CheckMenuItem(hwnd, IDM_SLOW, TRUE); break;
+        default: CheckMenuItem(hwnd, IDM_MEDIUM, TRUE); break;
+    }
+
+    // 7
+    CheckMenuItem(hwnd, IDM_CLOCKWISE, Direction != 0);
+    CheckMenuItem(hwnd, IDM_COUNTERCLOCKWISE, Direction == 0);
+
+    // 8: a star type that names no image turns the stars off.
+    if (StarsActive && (StarType == IDM_STARS_TYPE1 || StarType == IDM_STARS_TYPE2 || StarType == IDM_STARS_TYPE3)) {
+        CheckMenuItem(hwnd, StarType, TRUE);
+    } else {
+        if (StarsActive) StarsActive = 0;
+        CheckMenuItem(hwnd, IDM_STARS_NONE, TRUE);
+    }
+
+    // 9
+    if (FontType == IDM_FONT_VANDREL) {
+        ApplyFontSet(IDM_FONT_VANDREL);
+        CheckMenuItem(hwnd, IDM_FONT_VANDREL, TRUE);
+    } else {
+        ApplyFontSet(IDM_FONT_DEFAULT);
+        CheckMenuItem(hwnd, IDM_FONT_DEFAULT, TRUE);
+    }
+
+    // 10: the profile recorded the controls as hidden.  Once they are detached
+    // (a later show, a restore from the minimised state) there is nothing to
+    // redo, and hiding again would lose them.
+    if (TitleBarHidden && ControlsAttached(hwndFrame)) {
+        TitleBarHidden = 0;
+        ToggleFrameControls(hwndFrame);
+        WinInvalidateRegion(hwnd, 0, FALSE);
+    }
+
+    // 11, 12
+    CheckMenuItem(hwnd, IDM_UNHIDE_ON_EXIT, UnHideOnExit != 0);
+    if (SwapFileCalcType) CheckMenuItem(hwnd, IDM_TOTAL_MEMORY_METHOD, TRUE);
+    else CheckMenuItem(hwnd, IDM_STARTING_SWAP_METHOD, TRUE);
+}
