@@ -1,0 +1,74 @@
+// The planet chooser: dialog 15001 with entries 201 to 227 and, behind its
+// "~More Vandrel" button, dialog 15016 with entries 228 to 252.  A selection
+// makes its entry current at once, so the turning planet previews it.
+#include "planet/planet.h"
+#include "resources/vndrl_11.h"
+#include "state/state.h"
+
+namespace {
+
+// A radio button's id is its entry number; any other control changes nothing.
+void TakeSelection(MPARAM mp1) {
+    const LONG id = SHORT1FROMMP(mp1);
+    if (id >= MinPlanetNum && id <= MaxPlanetNum) CurPlanet = id;
+}
+
+}  // namespace
+
+MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    // The planet current when this message came: for "~More Vandrel" that is
+    // the one its "Cancel" returns to.
+    const SHORT OldPlanet2 = SHORT(LONG(CurPlanet));
+
+    switch (msg) {
+        case WM_INITDLG:
+            // No button starts selected when the planet belongs to dialog 15016.
+            WinSendDlgItemMsg(hwndDlg, ULONG(LONG(CurPlanet)), BM_SETCHECK, MPFROMSHORT(TRUE), MPVOID);
+            return FALSE;
+
+        case WM_CONTROL:
+            TakeSelection(mp1);
+            return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
+
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case DID_OK: WinDismissDlg(hwndDlg, 1); break;
+                case DID_CANCEL: WinDismissDlg(hwndDlg, 0); break;
+                case IDC_MORE_VANDREL:
+                    if (WinDlgBox(HWND_DESKTOP, hwndDlg, SettingsDlgProc2, NULLHANDLE, IDD_CHOOSER_MORE, nullptr) == 0) {
+                        CurPlanet = OldPlanet2;
+                        WinSendDlgItemMsg(hwndDlg, ULONG(OldPlanet2), BM_SETCHECK, MPFROMSHORT(TRUE), MPVOID);
+                    } else {
+                        // "Set" in the second dialog closes both.
+                        WinDismissDlg(hwndDlg, 1);
+                    }
+                    break;
+                default: break;
+            }
+            return 0;
+
+        default: return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
+    }
+}
+
+MRESULT SettingsDlgProc2(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_INITDLG:
+            WinSendDlgItemMsg(hwndDlg, ULONG(LONG(CurPlanet)), BM_SETCHECK, MPFROMSHORT(TRUE), MPVOID);
+            return FALSE;
+
+        case WM_CONTROL:
+            TakeSelection(mp1);
+            return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
+
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case DID_OK: WinDismissDlg(hwndDlg, 1); break;
+                case DID_CANCEL: WinDismissDlg(hwndDlg, 0); break;
+                default: break;
+            }
+            return 0;
+
+        default: return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
+    }
+}
