@@ -1,7 +1,18 @@
 // The clock: the time and date line.
 #pragma once
 
+#include "platform/cp.h"
 #include "platform/pm.h"
 
 // time_line.cpp
 void TimeDateUpdate(HWND hwnd, HPS hps);
+
+// The two lines as TimeDateUpdate draws them, for a time and the country's
+// conventions: the date (at most 14 characters) and the time (at most 12),
+// each ending in a blank.  Both buffers hold at least 32 bytes.
+void FormatDateLine(const DATETIME& dt, const COUNTRYINFO& ci, PCHAR pszDate);
+void FormatTimeLine(const DATETIME& dt, const COUNTRYINFO& ci, PCHAR pszTime);
+
+// Makes the next TimeDateUpdate ask for the country's conventions again
+// (tests change the locale between cases; the program never calls it).
+void ForgetCountryInfo();

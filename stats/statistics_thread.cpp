@@ -1,0 +1,81 @@
+// One statistics run, on a short-lived thread of its own once a second, and
+// the frame width of the "~Both" display.
+#include "clock/clock.h"
+#include "planet/planet.h"
+#include "shell/shell.h"
+#include "state/state.h"
+#include "stats/stats.h"
+
+namespace {
+
+constexpr SHORT kNumeric = 6131;
+constexpr SHORT kBar = 6132;
+
+// One more than the last DisplayMode: the five memory lines, then one line
+// per drive from C to the last drive.
+SHORT CycleLength() {
+    SHORT last = HighDriveLetter;
+    if (last < 3) last = 3;
+    if (last > 12) last = 12;
+    return static_cast<SHORT>(last + 3);
+}
+
+}  // namespace
+
+void StatsDisplay(ULONG) {
+    StatsThreadCompleted = 0;
+
+    if (InfoLoop >= 3) {
+        MemoryAndSwapSample();
+        InfoLoop = 0;
+    } else {
+        ++InfoLoop;
+    }
+
+    if (BothStatsLoop >= 60) {
+        HistoryStep();
+        BothStatsLoop = 0;
+    } else {
+        ++BothStatsLoop;
+    }
+
+    if (StatsRandom) StatsType = StatsType == kNumeric ? kBar : kNumeric;
+
+    HPS hps = WinGetPS(hwndFrame);
+    POINTL corner = {74, 1};
+    GpiMove(hps, &corner);
+    GpiSetColor(hps, CLR_BLACK);
+    POINTL opposite = {cxClient - 1, cyClient};
+    GpiBox(hps, DRO_FILL, &opposite, 0, 0);
+    TimeDateUpdate(hwndFrame, hps);
+
+    // A command may change the form while the run draws; the run keeps one.
+    CHAR szBuffer[128];
+    const SHORT type = StatsType;
+    if (DisplayMode < 0 || DisplayMode >= CycleLength()) DisplayMode = 0;
+    if (type == kNumeric) {
+        DrawNumericLine(hps, DisplayMode, szBuffer);
+        if (StatsBoth && DisplayMode <= 5) HistoryGraph(hps, DisplayMode);
+    } else if (type == kBar) {
+        StatsBar(hps, DisplayMode, szBuffer);
+    } else {
+        Mountains(hps);
+    }
+
+    if (++DisplayMode >= CycleLength()) DisplayMode = 0;
+
+    WinReleasePS(hps);
+
+    RandomPlanetChange();
+
+    // The alarm check comes here.
+
+    StatsThreadCompleted.Release(1);
+    DosExit(EXIT_THREAD, 1);
+}
+
+void BothStatsMode(BOOL CurStatsStatus) {
+    if (!WinSetWindowPos(hwndFrame, HWND_TOP, InitialXPos, InitialYPos, CurStatsStatus ? 309 : 260, AreaSizeY,
+                         SWP_SIZE))
+        DisplayMessage(hab, 13002);
+}
