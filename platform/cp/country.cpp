@@ -36,7 +36,6 @@ std::string Expand(std::string_view fmt, std::string_view ampm, int depth = 0) {
       case 'F': sub = "%Y-%m-%d"; break;
       case 'T': sub = "%H:%M:%S"; break;
       case 'R': sub = "%H:%M"; break;
-      case 'r': break;
       default: break;
     }
     if (sub) {

@@ -292,8 +292,7 @@ Target Resolve(ULONG drive, const std::string& root, std::vector<Comp> base,
   return t;
 }
 
-// Resolves a path of the program; `asDirectory` turns "not found" into the
-// code a directory call gives.
+// Resolves a path of the program against the current directory of its drive.
 Target ResolveText(PCSZ text) {
   Parsed p = Parse(text);
   Target t;
@@ -380,9 +379,9 @@ FILESTATUS StatusOf(const Target& t) {
 
 // Makes the host's working directory follow the current drive's directory;
 // the virtual directory has no host counterpart and leaves it alone.
-bool FollowOnHost(const std::string& root, const std::vector<Comp>& comps) {
-  if (AnyVirtual(comps)) return true;
-  return chdir(HostPath(root, comps).c_str()) == 0;
+APIRET FollowOnHost(const std::string& root, const std::vector<Comp>& comps) {
+  if (AnyVirtual(comps) || chdir(HostPath(root, comps).c_str()) == 0) return NO_ERROR;
+  return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
 }
 
 }  // namespace
@@ -491,7 +490,9 @@ APIRET DosSetCurrentDir(PCSZ dir) {
   cp::Sync(s);
   cp::DriveState& ds = s.drives[drive];
   if (ds.root != root) return ERROR_PATH_NOT_FOUND;  // the mount went away meanwhile
-  if (drive == s.current && !cp::FollowOnHost(root, t.comps)) return ERROR_ACCESS_DENIED;
+  if (drive == s.current) {
+    if (const APIRET rc = cp::FollowOnHost(root, t.comps); rc != NO_ERROR) return rc;
+  }
   ds.comps = std::move(t.comps);
   return NO_ERROR;
 }

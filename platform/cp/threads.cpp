@@ -1,4 +1,5 @@
 // Threads: detached POSIX threads, started at once, ids from a counter.
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -27,8 +28,26 @@ void* Trampoline(void* arg) {
   return nullptr;
 }
 
+// glibc carves the static thread-local storage of every loaded library out
+// of the stack it is given; ask for that much more so the thread keeps the
+// stack it asked for.  The query is glibc's own, where it has one.
+std::size_t TlsReserve() {
+  static const std::size_t reserve = [] {
+    using MinStack = std::size_t (*)(const pthread_attr_t*);
+    auto fn = reinterpret_cast<MinStack>(dlsym(RTLD_DEFAULT, "__pthread_get_minstack"));
+    if (fn == nullptr) return std::size_t{0};
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return std::size_t{0};
+    const std::size_t min = fn(&attr);
+    pthread_attr_destroy(&attr);
+    return min > static_cast<std::size_t>(PTHREAD_STACK_MIN) ? min - PTHREAD_STACK_MIN : 0;
+  }();
+  return reserve;
+}
+
 std::size_t StackBytes(ULONG requested) {
   std::size_t bytes = requested < CP_MIN_THREAD_STACK ? CP_MIN_THREAD_STACK : requested;
+  bytes += TlsReserve();
   if (bytes < static_cast<std::size_t>(PTHREAD_STACK_MIN)) bytes = PTHREAD_STACK_MIN;
   const long page = sysconf(_SC_PAGESIZE);
   const std::size_t p = page > 0 ? static_cast<std::size_t>(page) : 4096u;

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -67,17 +68,22 @@ TEST(DrivesMachine, EveryDriveAgreesWithDf) {
 }
 
 TEST(DrivesMachine, TheDriveMapHoldsTheRealFilesystemsDfShows) {
-  // df leaves out filesystems without blocks and repeated mounts of one
-  // device; the rest, less memory and image filesystems, are the drives.
+  // df leaves out filesystems without blocks; the rest, less memory and
+  // image filesystems and desktop helpers, with each device once at its
+  // shortest mount point, are the drives.
   const std::vector<std::string> w = Words(Shell(
-      "df -k --output=fstype,target -x tmpfs -x devtmpfs -x squashfs -x overlay -x ramfs "
+      "df -k --output=source,fstype,target -x tmpfs -x devtmpfs -x squashfs -x overlay -x ramfs "
       "-x efivarfs 2>/dev/null | tail -n +2"));
-  std::set<std::string> expected = {"/"};
-  for (std::size_t i = 0; i + 1 < w.size(); i += 2) {
-    const std::string& type = w[i];
+  ASSERT_EQ(w.size() % 3, 0u) << "mount points with blanks: compare by hand";
+  std::map<std::string, std::string> bySource;
+  for (std::size_t i = 0; i + 2 < w.size(); i += 3) {
+    const std::string &source = w[i], &type = w[i + 1], &target = w[i + 2];
     if (type.rfind("fuse", 0) == 0 && type != "fuse.sshfs" && type != "fuseblk") continue;
-    expected.insert(w[i + 1]);
+    auto [it, fresh] = bySource.emplace(source, target);
+    if (!fresh && target.size() < it->second.size()) it->second = target;
   }
+  std::set<std::string> expected = {"/"};
+  for (const auto& [source, target] : bySource) expected.insert(target);
   const std::vector<std::string> roots = DriveRoots();
   EXPECT_EQ(std::set<std::string>(roots.begin(), roots.end()), expected);
   ULONG disk = 0, map = 0;
@@ -195,9 +201,12 @@ int HookStatvfs(const char* path, struct statvfs* out) {
       --g_stuck;
     }
   }
-  if (!g_fakePath.empty() && g_fakePath == path) {
-    *out = g_fake;
-    return 0;
+  {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    if (!g_fakePath.empty() && g_fakePath == path) {
+      *out = g_fake;
+      return 0;
+    }
   }
   return statvfs(path, out);
 }
@@ -215,8 +224,14 @@ class DrivesHooked : public ::testing::Test {
   void TearDown() override {
     Release();
     CpSetStatvfsHook(nullptr);
+    std::lock_guard<std::mutex> lock(g_hookMutex);
     g_fakePath.clear();
     proc_.reset();
+  }
+  static void SetFake(const std::string& path, const struct statvfs& st) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_fakePath = path;
+    g_fake = st;
   }
   static void Block() {
     std::lock_guard<std::mutex> lock(g_hookMutex);
@@ -241,14 +256,15 @@ TEST_F(DrivesHooked, UnitsAreSectorsOf512BytesAndFreeIsWhatTheUserMayWrite) {
     ULONGLONG perUnit;
   } cases[] = {{4096, 4096, 512, 8}, {1024, 4096, 512, 2}, {512, 512, 512, 1},
                {0, 4096, 512, 8}, {65536, 65536, 512, 128}, {100, 100, 100, 1}};
-  g_fakePath = t_ / "fine";
+  SetFake(t_ / "fine", {});
   for (const Case& c : cases) {
-    g_fake = {};
-    g_fake.f_frsize = c.frsize;
-    g_fake.f_bsize = c.bsize;
-    g_fake.f_blocks = 1000000;
-    g_fake.f_bfree = 400000;
-    g_fake.f_bavail = 300000;  // the rest of the free blocks are the reserve
+    struct statvfs st {};
+    st.f_frsize = c.frsize;
+    st.f_bsize = c.bsize;
+    st.f_blocks = 1000000;
+    st.f_bfree = 400000;
+    st.f_bavail = 300000;  // the rest of the free blocks are the reserve
+    SetFake(t_ / "fine", st);
     FSALLOCATE fa{};
     ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR) << c.frsize;
     EXPECT_EQ(fa.cbSector, c.cbSector) << c.frsize;

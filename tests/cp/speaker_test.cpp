@@ -139,6 +139,7 @@ TEST_F(Speaker, WithoutADeviceTheTuneStillTakesItsTimeAndAlsaSaysNothing) {
     EXPECT_EQ(cptest::ReadFile(dir_ / "stderr"), "");
   }
   // Left to itself ALSA does complain about such a configuration.
+  if (cptest::Shell("command -v aplay").empty()) return;  // alsa-utils not installed
   UseConfig(cases[0].config);
   const std::string aplay = cptest::Shell("ALSA_CONFIG_PATH='" + (dir_ / "asound.conf") +
                                           "' aplay -q -d 1 -D default /dev/zero 2>&1");

@@ -71,6 +71,7 @@ TEST(SysInfoMachine, MemoryFiguresMatchMeminfoReadIndependently) {
 TEST(SysInfoMachine, MemoryFiguresMatchFree) {
   const Sys before = Query();
   const std::vector<std::string> w = Words(Shell("LC_ALL=C free -k"));
+  ASSERT_FALSE(w.empty()) << "free(1) from procps is needed";
   const Sys after = Query();
   // total used free shared buff/cache available Mem: t u f s b a Swap: t u f
   auto mem = std::find(w.begin(), w.end(), "Mem:");
