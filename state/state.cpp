@@ -101,6 +101,10 @@ void CopyField(char* field, std::size_t size, const char* src) {
     field[n] = '\0';
 }
 
+bool SwapDirectoryFits(const char* dir) {
+    return dir && strnlen(dir, sizeof SWAPFILE) + (sizeof szSwapFileName - 1) < sizeof SWAPFILE;
+}
+
 void ResetState() {
     hab = 0;
     hmq = 0;

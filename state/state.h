@@ -76,6 +76,11 @@ extern Shared<float> SwapYellowLevel;  // yellow threshold of the swap gauge
 extern CHAR SWAPFILE[29];          // swap directory; after start-up the swap file's path ("Swapfile")
 extern CHAR OrigSwapFilePath[256]; // the rejected swap directory, shown by the swap-path dialog
 extern CHAR OrigDriveLetter[10];   // the rejected argument, shown by the drive-limit dialog
+// The swap file's name as start-up appends it to the directory in SWAPFILE.
+inline constexpr char szSwapFileName[] = "\\SWAPPER.DAT";
+// Whether a swap directory leaves room in SWAPFILE for "\SWAPPER.DAT"
+// (at most 16 characters).
+bool SwapDirectoryFits(const char* dir);
 
 // ---------------------------------------------------------------- measured values
 extern ULONGLONG ulFreeMemory[50];     // system values 10 to 21 in its first twelve entries

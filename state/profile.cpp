@@ -1,0 +1,147 @@
+// Moving the settings between "VNDRL_11.INI" and the application state.
+//
+// Every key lives under the application "Vandrel" in one of three forms: a
+// number written as a string, a number written as 100 bytes of data (the
+// text, its NUL and the rest of the formatting buffer), or a text.
+#include "state/profile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "state/state.h"
+
+namespace {
+
+const char kApp[] = "Vandrel";
+
+// atoi as the profile's number-as-string keys were always read: leading
+// blanks and a sign, the digits up to the first other character, 0 when
+// there are none.  A number too large for a long is clamped instead of
+// overflowing, as the profile layer does for its own numbers.
+LONG NumberFromText(const char* text) {
+    long long n = std::strtoll(text, nullptr, 10);
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return LONG(n);
+}
+
+LONG QueryNumberAsString(const char* key, const char* defaultText) {
+    CHAR TempBuffer[50] = {};
+    PrfQueryProfileString(hini, kApp, key, defaultText, TempBuffer, sizeof TempBuffer);
+    return NumberFromText(TempBuffer);
+}
+
+LONG QueryNumberAsData(const char* key, LONG defaultValue) { return PrfQueryProfileInt(hini, kApp, key, defaultValue); }
+
+void QueryText(const char* key, const char* defaultText, char* field, std::size_t size) {
+    CHAR TempBuffer[50] = {};
+    PrfQueryProfileString(hini, kApp, key, defaultText, TempBuffer, sizeof TempBuffer);
+    CopyField(field, size, TempBuffer);
+}
+
+void WriteNumberAsString(const char* key, LONG value) {
+    CHAR TempBuffer[100] = {};
+    std::snprintf(TempBuffer, sizeof TempBuffer, "%d", int(value));
+    PrfWriteProfileString(hini, kApp, key, TempBuffer);
+}
+
+// Always the whole 100-byte buffer: the text, its NUL, then zeros.
+void WriteNumberAsData(const char* key, LONG value) {
+    CHAR TempBuffer[100] = {};
+    std::snprintf(TempBuffer, sizeof TempBuffer, "%d", int(value));
+    PrfWriteProfileData(hini, kApp, key, TempBuffer, sizeof TempBuffer);
+}
+
+void WriteText(const char* key, const char* text) {
+    CHAR TempBuffer[100] = {};
+    std::snprintf(TempBuffer, sizeof TempBuffer, "%s", text);
+    PrfWriteProfileString(hini, kApp, key, TempBuffer);
+}
+
+}  // namespace
+
+void GetINIInfo() {
+    InitialXPos = QueryNumberAsString("XPosition", "5");
+    InitialYPos = QueryNumberAsString("YPosition", "5");
+    AreaSizeX = QueryNumberAsString("XSize", "200");
+    AreaSizeY = QueryNumberAsString("YSize", "200");
+    VandrelOn = QueryNumberAsString("VandrelOn", "1");
+    CurPlanet = QueryNumberAsString("CurPlanet", "207");
+    RandomPlanet = QueryNumberAsString("RandomPlanet", "1");
+    RandomBorders = QueryNumberAsString("RandomBorders", "1");
+    TitleBarHidden = QueryNumberAsString("TitleBarHidden", "0");
+    StatsOn = QueryNumberAsString("StatsOn", "1");
+    StatsRandom = QueryNumberAsString("StatsRandom", "0");
+    StatsBoth = QueryNumberAsData("StatsBoth", 0);
+    UnHideOnExit = QueryNumberAsData("UnHideOnExit", 1);
+    // "~Unhide on Exit" means the controls come back at every start, whatever
+    // the profile says about the last run.
+    if (UnHideOnExit) TitleBarHidden = 0;
+    // The alarm fields are bytes: only the low 8 bits of the stored number count.
+    Alarm1.hours = UCHAR(QueryNumberAsData("AlarmHours", 12));
+    Alarm1.minutes = UCHAR(QueryNumberAsData("AlarmMinutes", 0));
+    Alarm1Saved.hours = UCHAR(QueryNumberAsData("AlarmSavedHours", 12));
+    Alarm1Saved.minutes = UCHAR(QueryNumberAsData("AlarmSavedMinutes", 0));
+    AlarmActivated = QueryNumberAsData("AlarmActive", 0);
+    Offset = QueryNumberAsData("Offset", 0);
+    {
+        CHAR TempBuffer[50] = {};
+        PrfQueryProfileString(hini, kApp, "AlarmMessage", "Alarm is ringing!", TempBuffer, sizeof TempBuffer);
+        AlarmMessage.Set(TempBuffer);  // a hand-edited longer message is cut to the field
+    }
+    AmPm = QueryNumberAsData("AmPm", 1);
+    OffsetType = QueryNumberAsData("OffsetType", 1);
+    AlarmType = QueryNumberAsData("AlarmType", 1);
+    PlanetTimer = SHORT(QueryNumberAsData("PlanetTimer", 500));
+    Direction = QueryNumberAsData("Direction", 1);
+    FontType = QueryNumberAsData("FontType", 6192);
+    StarType = SHORT(QueryNumberAsData("StarType", 6172));
+    StarsActive = QueryNumberAsData("StarsActive", 0);
+    StatsType = SHORT(QueryNumberAsData("StatsType", 6131));
+    SwapFileCalcType = QueryNumberAsData("SwapFileCalcType", 1);
+    AboutOn = QueryNumberAsData("AboutActive", 1);
+    // Cut to the field; start-up refuses a directory that leaves no room for
+    // "\SWAPPER.DAT" and asks for another.
+    QueryText("Swapfile", "C:\\os2\\system", SWAPFILE, sizeof SWAPFILE);
+}
+
+void SaveINIInfo() {
+    WinQueryWindowPos(hwndFrame, &PlanetPosition);
+    WriteNumberAsString("XPosition", PlanetPosition.x);
+    WriteNumberAsString("YPosition", PlanetPosition.y);
+    WriteNumberAsString("XSize", PlanetPosition.cx);
+    WriteNumberAsString("YSize", PlanetPosition.cy);
+    WriteNumberAsString("VandrelOn", VandrelOn);
+    WriteNumberAsString("CurPlanet", CurPlanet);
+    WriteNumberAsString("RandomPlanet", RandomPlanet);
+    WriteNumberAsString("RandomBorders", RandomBorders);
+    // With "~Unhide on Exit" the next start shows the controls, so the
+    // profile records them as shown; the window itself keeps its state.
+    WriteNumberAsString("TitleBarHidden", UnHideOnExit ? 0 : TitleBarHidden);
+    WriteNumberAsString("StatsOn", StatsOn);
+    WriteNumberAsString("StatsRandom", StatsRandom);
+    WriteNumberAsData("StatsBoth", StatsBoth);
+    WriteNumberAsData("StatsType", StatsType);
+    WriteNumberAsData("SwapFileCalcType", SwapFileCalcType);
+    WriteNumberAsData("UnHideOnExit", UnHideOnExit);
+    WriteNumberAsData("AlarmHours", UCHAR(Alarm1.hours));
+    WriteNumberAsData("AlarmMinutes", UCHAR(Alarm1.minutes));
+    WriteNumberAsData("AlarmSavedHours", Alarm1Saved.hours);
+    WriteNumberAsData("AlarmSavedMinutes", Alarm1Saved.minutes);
+    WriteNumberAsData("AlarmActive", AlarmActivated);
+    WriteNumberAsData("Offset", Offset);
+    WriteNumberAsData("AmPm", AmPm);
+    WriteNumberAsData("OffsetType", OffsetType);
+    WriteNumberAsData("AlarmType", AlarmType);
+    WriteNumberAsData("PlanetTimer", PlanetTimer);
+    WriteText("AlarmMessage", AlarmMessage.Get().text);
+    WriteNumberAsData("Direction", Direction);
+    WriteNumberAsData("FontType", FontType);
+    WriteNumberAsData("StarType", StarType);
+    WriteNumberAsData("StarsActive", StarsActive);
+    WriteNumberAsData("AboutActive", AboutOn);
+}
+
+void SaveSwapInINI() { WriteText("Swapfile", SWAPFILE); }
