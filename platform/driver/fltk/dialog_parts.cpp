@@ -312,6 +312,14 @@ public:
         return Fl_Input_Choice::handle(event);
     }
 
+    // A drop-down's rectangle includes the room of its open list; the field
+    // with its button is the top row of it.
+    bool Place(int x, int y, int w, int h) override {
+        int row = textsize() + 11;
+        if (h > 2 * row) h = row;
+        return Part::Place(x, y, w, h);
+    }
+
 private:
     static void Typed(Fl_Widget*, void* data) {
         auto* self = static_cast<ComboPart*>(data);

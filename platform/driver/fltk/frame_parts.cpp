@@ -23,6 +23,12 @@ using pm::model::WindowInfo;
 
 namespace {
 
+// Pull-down items draw through these label types: a check-mark column on the
+// left and the accelerator text on the right.
+constexpr int kCheckColumn = 18;
+constexpr Fl_Labeltype kItemLabel = FL_FREE_LABELTYPE;
+constexpr Fl_Labeltype kCheckedLabel = Fl_Labeltype(FL_FREE_LABELTYPE + 1);
+
 TopLevel* TopOf(Fl_Widget* w) { return w ? dynamic_cast<TopLevel*>(w->window()) : nullptr; }
 
 void TitleGradient(const TopLevel* top, int x, int y, int w, int h) {
@@ -146,11 +152,12 @@ public:
         const bool canMinimize = top->Info().frameFlags & FCF_MINBUTTON;
         enum : long { kRestore = 1, kMove, kMinimize, kClose };
         Fl_Menu_Item items[] = {
-            {"&Restore", 0, nullptr, (void*)kRestore, minimized ? 0 : FL_MENU_INACTIVE, FL_NORMAL_LABEL, font_.face, font_.size, 0},
-            {"&Move", 0, nullptr, (void*)kMove, 0, FL_NORMAL_LABEL, font_.face, font_.size, 0},
+            {"&Restore", 0, nullptr, (void*)kRestore, minimized ? 0 : FL_MENU_INACTIVE, kItemLabel, font_.face,
+             font_.size, 0},
+            {"&Move", 0, nullptr, (void*)kMove, 0, kItemLabel, font_.face, font_.size, 0},
             {"Mi&nimize", 0, nullptr, (void*)kMinimize, (canMinimize ? 0 : FL_MENU_INACTIVE) | FL_MENU_DIVIDER,
-             FL_NORMAL_LABEL, font_.face, font_.size, 0},
-            {"&Close", FL_ALT + FL_F + 4, nullptr, (void*)kClose, 0, FL_NORMAL_LABEL, font_.face, font_.size, 0},
+             kItemLabel, font_.face, font_.size, 0},
+            {"&Close\tAlt+F4", 0, nullptr, (void*)kClose, 0, kItemLabel, font_.face, font_.size, 0},
             {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
         };
         Fl_Widget_Tracker self(this);
@@ -234,9 +241,6 @@ private:
 };
 
 // ---------------------------------------------------------------- menu labels
-constexpr int kCheckColumn = 18;
-constexpr Fl_Labeltype kItemLabel = FL_FREE_LABELTYPE;
-constexpr Fl_Labeltype kCheckedLabel = Fl_Labeltype(FL_FREE_LABELTYPE + 1);
 
 void DrawCheck(int x, int y, int h, Fl_Color c) {
     int cy = y + h / 2;
@@ -250,20 +254,49 @@ void DrawCheck(int x, int y, int h, Fl_Color c) {
     fl_line_style(0);
 }
 
+// An item's text may carry its accelerator after a tab: "~Open...\tF3".
+void SplitAccelerator(const char* value, std::string& text, std::string& accel) {
+    text = value ? value : "";
+    accel.clear();
+    if (auto tab = text.find('\t'); tab != std::string::npos) {
+        accel = text.substr(tab + 1);
+        text.resize(tab);
+    }
+}
+
+constexpr int kAccelGap = 24;
+
 void DrawItem(const Fl_Label* l, int x, int y, int w, int h, Fl_Align a, bool checked) {
     if (checked) DrawCheck(x - 2, y, h, l->color);
+    std::string text, accel;
+    SplitAccelerator(l->value, text, accel);
     Fl_Label plain = *l;
     plain.type = FL_NORMAL_LABEL;
+    plain.value = text.c_str();
     plain.draw(x + kCheckColumn, y, w - kCheckColumn, h, a);
+    if (accel.empty()) return;
+    fl_font(l->font, l->size);
+    fl_color(l->color);
+    char saved = fl_draw_shortcut;
+    fl_draw_shortcut = 0;
+    fl_draw(accel.c_str(), x, y, w - 2, h, FL_ALIGN_RIGHT, nullptr, 0);
+    fl_draw_shortcut = saved;
 }
 
 void DrawPlainItem(const Fl_Label* l, int x, int y, int w, int h, Fl_Align a) { DrawItem(l, x, y, w, h, a, false); }
 void DrawCheckedItem(const Fl_Label* l, int x, int y, int w, int h, Fl_Align a) { DrawItem(l, x, y, w, h, a, true); }
 
 void MeasureItem(const Fl_Label* l, int& w, int& h) {
+    std::string text, accel;
+    SplitAccelerator(l->value, text, accel);
     Fl_Label plain = *l;
     plain.type = FL_NORMAL_LABEL;
+    plain.value = text.c_str();
     plain.measure(w, h);
+    if (!accel.empty()) {
+        fl_font(l->font, l->size);
+        w += kAccelGap + int(fl_width(accel.c_str()));
+    }
     w += kCheckColumn + 6;
 }
 

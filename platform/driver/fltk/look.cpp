@@ -19,7 +19,7 @@
 namespace fltkdrv {
 
 // ---------------------------------------------------------------- fonts
-int PointsToPixels(int points) { return int(std::lround(points * 96.0 / 72.0)); }
+int PointsToPixels(int points) { return pm::text::PointsToPixels(points); }
 
 namespace {
 

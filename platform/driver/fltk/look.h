@@ -46,7 +46,7 @@ constexpr unsigned kTitleBottom = 0x2F5B98;
 constexpr unsigned kTitleIdleTop = 0xA7AEB8;  // title bar while a modal window is up
 constexpr unsigned kTitleIdleBottom = 0x8C949F;
 constexpr unsigned kTitleText = 0xFFFFFF;
-constexpr unsigned kSelection = 0x3D6CB0;    // highlighted menu item
+constexpr unsigned kSelection = 0x2F5B98;    // highlighted menu item
 }  // namespace palette
 
 // A vertical gradient filling (x, y, w, h); top and bottom are 0xRRGGBB.

@@ -23,7 +23,7 @@ using pm::model::WindowInfo;
 // corner, the way desktops without task bars did; a click restores it.
 class DesktopIcon : public Fl_Double_Window {
 public:
-    static constexpr int kW = 76, kH = 58;
+    static constexpr int kW = 84, kH = 72;
     explicit DesktopIcon(HWND frame) : Fl_Double_Window(0, 0, kW, kH), frame_(frame) {
         end();
         border(0);
@@ -44,7 +44,8 @@ public:
         FlFont f = FontFor("8.Helv");
         fl_font(f.face, f.size);
         fl_color(FL_BLACK);
-        fl_draw(title_.c_str(), 3, 38, w() - 6, h() - 40, Fl_Align(FL_ALIGN_CENTER | FL_ALIGN_CLIP), nullptr, 0);
+        fl_draw(title_.c_str(), 3, 38, w() - 6, h() - 40, Fl_Align(FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_CLIP),
+                nullptr, 0);
     }
     int handle(int event) override {
         if (event == FL_PUSH) return 1;
@@ -60,6 +61,13 @@ private:
     std::string title_;
     std::unique_ptr<Fl_RGB_Image> image_;
 };
+
+bool Part::Place(int x, int y, int w, int h) {
+    Fl_Widget* wd = AsWidget();
+    if (wd->x() == x && wd->y() == y && wd->w() == w && wd->h() == h) return false;
+    wd->resize(x, y, w, h);
+    return true;
+}
 
 // ---------------------------------------------------------------- the window
 TopLevel::TopLevel(HWND hwnd) : Fl_Double_Window(0, 0, 1, 1), hwnd_(hwnd) {
@@ -191,13 +199,13 @@ void TopLevel::SyncParts(unsigned) {
         }
         p->style = ci.style;
         seen.insert(child);
-        Fl_Widget* w = p->AsWidget();
         int fx = ci.x, fy = H - (ci.y + ci.cy);
-        if (w->x() != fx || w->y() != fy || w->w() != ci.cx || w->h() != ci.cy) {
-            w->resize(fx, fy, ci.cx, ci.cy);
-            redraw();
-        }
+        // Placed before Show (pictures fit their rectangle) and again after
+        // it (a combo box's row follows its font).
+        bool moved = p->Place(fx, fy, ci.cx, ci.cy);
         p->Show(ci, *this);
+        moved = p->Place(fx, fy, ci.cx, ci.cy) || moved;
+        if (moved) redraw();
     }
     for (auto it = parts_.begin(); it != parts_.end();) {
         if (seen.count(it->first)) {

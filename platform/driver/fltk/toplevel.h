@@ -26,6 +26,9 @@ public:
     virtual Fl_Widget* AsWidget() = 0;
     // Shows the model's state of the child; its rectangle is already set.
     virtual void Show(const pm::model::WindowInfo& info, TopLevel& top) = 0;
+    // Puts the widget at the child's rectangle (FLTK coordinates of the
+    // window); true when it moved.
+    virtual bool Place(int x, int y, int w, int h);
     // The kind and style the part was made for: a change makes a new part.
     pm::model::Kind kind = pm::model::Kind::Unknown;
     ULONG style = 0;
