@@ -87,7 +87,7 @@ TEST_F(Speaker, TheAlarmTuneIsPlayedNoteByNote) {
   EXPECT_NEAR(total, 1.35, 0.1);
 
   for (std::size_t i = 0; i < std::size(kTune); ++i) {
-    char suffix[16] = "";
+    char suffix[32] = "";
     if (i > 0) std::snprintf(suffix, sizeof suffix, ".%04zu", i);
     const std::string file = dir_ / ("tune.wav" + std::string(suffix));
     SCOPED_TRACE(file);
