@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared set-up for ./run and ./test; source it, do not run it.
 #
 # The one list of Debian packages the project needs lives here.
