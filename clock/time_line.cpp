@@ -51,12 +51,12 @@ void FormatTimeLine(const DATETIME& dt, const COUNTRYINFO& ci, PCHAR pszTime) {
 }
 
 void ForgetCountryInfo() {
+    fHaveCtryInfo.Release(FALSE);
     ctryinfo = COUNTRYINFO{};
-    fHaveCtryInfo = FALSE;
 }
 
 void TimeDateUpdate(HWND, HPS hps) {
-    if (!fHaveCtryInfo) {
+    if (!fHaveCtryInfo.Acquire()) {
         // Asked for once; a failed answer stays all zero: month first, no
         // separators, the 12-hour clock.
         COUNTRYCODE code = ctrycode;
@@ -64,7 +64,7 @@ void TimeDateUpdate(HWND, HPS hps) {
         ULONG cbActual = 0;
         DosQueryCtryInfo(sizeof info, &code, &info, &cbActual);
         ctryinfo = info;
-        fHaveCtryInfo = TRUE;
+        fHaveCtryInfo.Release(TRUE);  // the conventions are in place before the flag says so
     }
     const COUNTRYINFO ci = ctryinfo;
 
