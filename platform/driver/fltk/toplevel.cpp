@@ -292,14 +292,14 @@ void TopLevel::SyncVisibility() {
 
 void TopLevel::AfterShow() {
     FltkDriver* drv = FltkDriver::Instance();
-    // show() pulls the first placement onto the screen; pm's position holds.
+    // show() pulls the first placement onto the screen without telling
+    // x() and y(); pm's position holds, partly off-screen or not.
     int wantY = Fl::h() - (info_.y + std::max(info_.cy, 1));
-    if (x() != info_.x || y() != wantY) {
-        programGeometry_ = true;
-        position(info_.x, wantY);
-        programGeometry_ = false;
-    }
+    programGeometry_ = true;
+    position(info_.x, wantY);
+    programGeometry_ = false;
     Window xid = fl_xid(this);
+    if (xid) XMoveWindow(fl_display, xid, info_.x, wantY);
     if (xid) {
         // FLTK keeps borderless windows out of the task bar; the frame
         // belongs in it.
