@@ -1,6 +1,9 @@
 #include "tests/planet/planet_fixture.h"
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "planet/planet.h"
@@ -135,14 +138,14 @@ void PlanetTest::RunFrame() {
     }
 }
 
-ULONG PlanetTest::ImageInSquare() {
-    const ULONG id = ImageOfColor(pmtest::Pixel(hwndClient, 0, 63));
+ULONG ImageInSquare(HWND client) {
+    const ULONG id = ImageOfColor(pmtest::Pixel(client, 0, 63));
     if (!id) return 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             // Window rows count from the bottom; source rows from the top.
             std::uint32_t want = ColorOf(id, IndexAt(x / 2, kSize - 1 - y / 2));
-            if (pmtest::Pixel(hwndClient, x, y) != want) {
+            if (pmtest::Pixel(client, x, y) != want) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is not image " << id << " doubled";
                 return 0;
             }
@@ -154,6 +157,60 @@ void PlanetTest::Drain() {
     pmtest::SetTimeLimit(pmtest::Now());
     QMSG q;
     while (WinGetMsg(hab_, &q, 0, 0, 0)) WinDispatchMsg(hab_, &q);
+}
+
+bool WorkersIdle() {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(VandrelThreadCompleted.Acquire() && StatsThreadCompleted.Acquire())) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+ProgramRun::ProgramRun() {
+    previous_ = std::filesystem::current_path().string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vandrel-planet-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = tmpl;
+    std::filesystem::current_path(dir_);
+    CpResetCurrentDirs();
+}
+
+ProgramRun::~ProgramRun() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    CpResetCurrentDirs();
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void ProgramRun::At(std::uint64_t ms, std::function<void()> what) { actions_.emplace_back(ms, std::move(what)); }
+
+int ProgramRun::Run(std::uint64_t ms, const std::vector<std::pair<std::string, std::string>>& profile) {
+    if (!profile.empty()) {
+        HINI h = PrfOpenProfile(0, "VNDRL_11.INI");
+        for (const auto& [k, v] : profile) PrfWriteProfileString(h, "Vandrel", k.c_str(), v.c_str());
+        PrfCloseProfile(h);
+    }
+    char name[] = "vandrel";
+    char* argv[] = {name, nullptr};
+    start_ = pmtest::Now();
+    pmtest::RunFor(ms);
+    pmtest::SetSettle([this] {
+        if (waitForWorkers) WorkersIdle();
+        if (each_) each_();
+        const std::uint64_t now = pmtest::Now() - start_;
+        for (auto& [when, what] : actions_)
+            if (what && when <= now) {
+                auto run = std::move(what);
+                what = nullptr;
+                run();
+            }
+    });
+    int rc = VandrelMain(1, argv);
+    WorkersIdle();
+    pmtest::SetSettle(nullptr);
+    return rc;
 }
 
 }  // namespace planettest

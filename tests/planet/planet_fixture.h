@@ -8,10 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/driver/headless/headless.h"
 #include "platform/pm.h"
+#include "state/state.h"
+
+int VandrelMain(int argc, char* argv[]);
 
 namespace planettest {
 
@@ -31,6 +36,11 @@ struct ImageSet {
     bool frames = true;
     std::vector<ULONG> stars{7007, 7008, 7009};
 };
+// The image the 64 x 64 square of `client` shows, checking that every one of
+// its pixels is that image's source pixel doubled; 0 when the square is not
+// one whole synthetic image.
+ULONG ImageInSquare(HWND client);
+
 // Registers the program's resources (its dialog templates ...) with our
 // synthetic images in place of its own.
 void UseSyntheticImages(const ImageSet& set = {});
@@ -48,10 +58,7 @@ protected:
     // Runs one VandrelDisplay on its own thread, as timer 666 would, and
     // waits until it has opened the gate again.
     void RunFrame();
-    // The image the 64 x 64 square shows, checking that every one of its
-    // pixels is that image's source pixel doubled; 0 when the square is not
-    // one whole image.
-    ULONG ImageInSquare();
+    ULONG ImageInSquare() { return planettest::ImageInSquare(::hwndClient); }
     // Pumps posted messages until the queue is empty.
     void Drain();
 
@@ -62,5 +69,31 @@ protected:
 // Runs once at the next WM_USER posted to the test client, so a test can act
 // after a nested modal loop has ended.
 extern std::function<void()> g_onUser;
+
+// The whole program, run headless in a fresh working directory for `ms`
+// virtual milliseconds.  Each tick's workers finish before the clock moves
+// on, so runs repeat exactly.  The clock jumps from one due timer to the
+// next; an action for moment t runs on the main thread right after the ticks
+// due at t (or, between ticks, after the first ones past t).
+class ProgramRun {
+public:
+    ProgramRun();
+    ~ProgramRun();
+    void At(std::uint64_t ms, std::function<void()> what);
+    // Runs after every batch of ticks, before the actions due.
+    void EachTime(std::function<void()> what) { each_ = std::move(what); }
+    int Run(std::uint64_t ms, const std::vector<std::pair<std::string, std::string>>& profile = {});
+    // Off: the clock moves on while workers still draw (and none is waited for).
+    bool waitForWorkers = true;
+
+private:
+    std::string dir_, previous_;
+    std::uint64_t start_ = 0;
+    std::function<void()> each_;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> actions_;
+};
+
+// Waits until neither worker is drawing.
+bool WorkersIdle();
 
 }  // namespace planettest

@@ -1,0 +1,150 @@
+// The planet in the running program: the square turns at the timer's period,
+// the mouse changes planet, reverses the rotation and opens the chooser, and
+// the gate drops ticks while a frame is still being drawn.
+#include <vector>
+
+#include "planet/planet.h"
+#include "resources/vndrl_11.h"
+#include "state/state.h"
+#include "tests/planet/planet_fixture.h"
+
+namespace {
+
+using planettest::ProgramRun;
+
+class PlanetProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetState();
+        pmtest::Reset();
+        planettest::UseSyntheticImages();
+    }
+    void TearDown() override {
+        pmtest::Reset();
+        planettest::UseProgramImages();
+    }
+
+    // Looks at the square after every tick; the images in the order they
+    // were shown, each once.
+    void Watch(ProgramRun& run) {
+        run.EachTime([this] {
+            ULONG id = planettest::ImageInSquare(hwndClient);
+            if (id && (shown_.empty() || shown_.back() != id)) shown_.push_back(id);
+        });
+    }
+    static void Click(pm::input::Mouse down, pm::input::Mouse up) {
+        pmtest::Mouse(hwndClient, 20, 20, down);
+        pmtest::Mouse(hwndClient, 20, 20, up);
+    }
+    static void DoubleClick(pm::input::Mouse down, pm::input::Mouse up, pm::input::Mouse dbl) {
+        Click(down, up);
+        Click(dbl, up);
+    }
+
+    std::vector<ULONG> shown_;
+};
+
+using pm::input::Mouse;
+
+TEST_F(PlanetProgramTest, TheSquareTurnsAtTheTimersPeriod) {
+    ProgramRun run;
+    Watch(run);
+    EXPECT_EQ(run.Run(2600, {{"RandomPlanet", "0"}}), 0);
+    // 207 at the medium speed: a frame each 500 ms.
+    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 901, 902}));
+}
+
+TEST_F(PlanetProgramTest, TheFastSpeedDrawsFourFramesASecond) {
+    ProgramRun run;
+    Watch(run);
+    run.Run(1100, {{"PlanetTimer", "259"}, {"CurPlanet", "201"}});
+    EXPECT_EQ(shown_, (std::vector<ULONG>{301, 302, 303, 301}));
+}
+
+TEST_F(PlanetProgramTest, ARightClickMovesToTheNextPlanet) {
+    ProgramRun run;
+    Watch(run);
+    run.At(500, [] { Click(Mouse::Button2Down, Mouse::Button2Up); });
+    run.Run(1600, {{"CurPlanet", "252"}});
+    // The rotation goes on where it was: 252 frame 1, then 201 frames 2, 3.
+    EXPECT_EQ(shown_, (std::vector<ULONG>{5401, 302, 303}));
+    EXPECT_EQ(CurPlanet, 201);
+}
+
+TEST_F(PlanetProgramTest, ALeftDoubleClickReversesTheRotation) {
+    ProgramRun run;
+    Watch(run);
+    run.At(1000, [] { DoubleClick(Mouse::Button1Down, Mouse::Button1Up, Mouse::Button1DoubleClick); });
+    run.Run(2600);
+    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 901, 903, 902}));
+    EXPECT_EQ(Direction, 0);
+}
+
+// The chooser opens on the planet shown before the double click, and the
+// square previews each pick while it is open.
+TEST_F(PlanetProgramTest, ARightDoubleClickOpensTheChooserOnThePlanetShown) {
+    ProgramRun run;
+    HWND chooser = 0;
+    std::vector<ULONG> duringChooser;
+    pmtest::OnNextModal([&](HWND dlg) {
+        if (pmtest::Info(dlg).id != IDD_CHOOSER) return pmtest::PressEscape(dlg);  // a start-up dialog
+        chooser = dlg;
+        EXPECT_EQ(pmtest::Info(dlg).text, "Set Vandrel v1.1: Vandrel");
+        EXPECT_TRUE(pmtest::ControlChecked(dlg, 210));
+        EXPECT_EQ(CurPlanet, 210);
+        pmtest::Click(pmtest::Control(dlg, 205));
+    });
+    run.At(500, [] { DoubleClick(Mouse::Button2Down, Mouse::Button2Up, Mouse::Button2DoubleClick); });
+    for (std::uint64_t t : {1000, 1500, 2000})
+        run.At(t, [&] { duringChooser.push_back(planettest::ImageInSquare(hwndClient)); });
+    run.At(2000, [&] { pmtest::ClickId(chooser, DID_CANCEL); });
+    run.Run(2600, {{"CurPlanet", "210"}});
+    ASSERT_NE(chooser, 0u) << "no chooser";
+    EXPECT_EQ(duringChooser, (std::vector<ULONG>{702, 703, 701}));
+    EXPECT_EQ(CurPlanet, 210);
+}
+
+TEST_F(PlanetProgramTest, SetInTheChooserKeepsThePick) {
+    ProgramRun run;
+    pmtest::OnNextModal([&](HWND dlg) {
+        if (pmtest::Info(dlg).id != IDD_CHOOSER) return pmtest::PressEscape(dlg);
+        pmtest::ClickId(dlg, IDC_MORE_VANDREL);
+    });
+    pmtest::OnNextModal([&](HWND dlg) {
+        pmtest::Click(pmtest::Control(dlg, 241));
+        pmtest::ClickId(dlg, DID_OK);
+    });
+    run.At(500, [] { DoubleClick(Mouse::Button2Down, Mouse::Button2Up, Mouse::Button2DoubleClick); });
+    run.Run(1600);
+    EXPECT_EQ(CurPlanet, 241);
+}
+
+// While a frame is still being drawn the gate is shut: ticks start nothing
+// and the rotation stands; once it opens the next tick draws again.
+TEST_F(PlanetProgramTest, TicksAreDroppedWhileTheGateIsShut) {
+    ProgramRun run;
+    SHORT stateWhileShut = 0;
+    Watch(run);
+    run.At(500, [&] {
+        run.waitForWorkers = false;
+        VandrelThreadCompleted = 0;  // as a frame in progress leaves it
+    });
+    run.At(2000, [&] {
+        stateWhileShut = CurRotState;
+        VandrelThreadCompleted.Release(1);
+        run.waitForWorkers = true;
+    });
+    run.Run(3100);
+    EXPECT_EQ(stateWhileShut, 2);
+    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903}));
+}
+
+TEST_F(PlanetProgramTest, WithTheAnimationOffNothingTurns) {
+    ProgramRun run;
+    Watch(run);
+    run.Run(2100, {{"VandrelOn", "0"}});
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(CurRotState, 1);
+}
+
+}  // namespace
