@@ -67,32 +67,32 @@ void ToggleFrameControls(HWND hwndFrame) {
 }
 
 void InitMenu(HWND hwnd) {
-    // 1 to 4
+    // The on/off settings.
     CheckMenuItem(hwnd, IDM_VANDREL_ACTIVE, VandrelOn != 0);
     CheckMenuItem(hwnd, IDM_STARTUP_DIALOG, AboutOn != 0);
     CheckMenuItem(hwnd, IDM_ALARMS_ACTIVE, AlarmActivated != 0);
     CheckMenuItem(hwnd, IDM_RANDOM, RandomPlanet != 0);
 
-    // 5: the template has no marks in this group and the commands keep one, so
-    // these steps only set.
+    // The groups below start without marks and the commands keep one mark in
+    // each, so here they are only set.  Statistics: the first rule that applies.
     if (StatsOn == 0) CheckMenuItem(hwnd, IDM_STATS_OFF, TRUE);
     else if (StatsRandom) CheckMenuItem(hwnd, IDM_ROTATE, TRUE);
     else if (StatsBoth) CheckMenuItem(hwnd, IDM_BOTH, TRUE);
     else if (StatsType == IDM_NUMERICAL || StatsType == IDM_GRAPHICAL || StatsType == IDM_MOUNTAINOUS)
         CheckMenuItem(hwnd, StatsType, TRUE);
 
-    // 6: an unknown period keeps running but shows as "~Medium".
+    // A period of no item keeps running but shows as "~Medium".
     switch (PlanetTimer) {
         case 259: CheckMenuItem(hwnd, IDM_FAST, TRUE); break;
         case 1000: CheckMenuItem(hwnd, IDM_SLOW, TRUE); break;
         default: CheckMenuItem(hwnd, IDM_MEDIUM, TRUE); break;
     }
 
-    // 7
+    // Rotation, both ways.
     CheckMenuItem(hwnd, IDM_CLOCKWISE, Direction != 0);
     CheckMenuItem(hwnd, IDM_COUNTERCLOCKWISE, Direction == 0);
 
-    // 8: a star type that names no image turns the stars off.
+    // A star type that names no image turns the stars off.
     if (StarsActive && (StarType == IDM_STARS_TYPE1 || StarType == IDM_STARS_TYPE2 || StarType == IDM_STARS_TYPE3)) {
         CheckMenuItem(hwnd, StarType, TRUE);
     } else {
@@ -100,7 +100,7 @@ void InitMenu(HWND hwnd) {
         CheckMenuItem(hwnd, IDM_STARS_NONE, TRUE);
     }
 
-    // 9
+    // Any font set but the program's own is the default one.
     if (FontType == IDM_FONT_VANDREL) {
         ApplyFontSet(IDM_FONT_VANDREL);
         CheckMenuItem(hwnd, IDM_FONT_VANDREL, TRUE);
@@ -109,17 +109,17 @@ void InitMenu(HWND hwnd) {
         CheckMenuItem(hwnd, IDM_FONT_DEFAULT, TRUE);
     }
 
-    // 10: the profile recorded the controls as hidden.  Once they are detached
-    // (a later show, a restore from the minimised state) there is nothing to
-    // redo, and hiding again would lose them.
+    CheckMenuItem(hwnd, IDM_UNHIDE_ON_EXIT, UnHideOnExit != 0);
+    if (SwapFileCalcType) CheckMenuItem(hwnd, IDM_TOTAL_MEMORY_METHOD, TRUE);
+    else CheckMenuItem(hwnd, IDM_STARTING_SWAP_METHOD, TRUE);
+
+    // The hidden state the profile recorded, last, since a detached menu takes
+    // no marks.  Once the controls are detached (a later show, a restore from
+    // the minimised state) there is nothing to redo, and hiding them again
+    // would lose them.
     if (TitleBarHidden && ControlsAttached(hwndFrame)) {
         TitleBarHidden = 0;
         ToggleFrameControls(hwndFrame);
         WinInvalidateRegion(hwnd, 0, FALSE);
     }
-
-    // 11, 12
-    CheckMenuItem(hwnd, IDM_UNHIDE_ON_EXIT, UnHideOnExit != 0);
-    if (SwapFileCalcType) CheckMenuItem(hwnd, IDM_TOTAL_MEMORY_METHOD, TRUE);
-    else CheckMenuItem(hwnd, IDM_STARTING_SWAP_METHOD, TRUE);
 }
