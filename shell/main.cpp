@@ -105,6 +105,10 @@ int main(int argc, char* argv[]) {
         if (File_rc == ERROR_BUFFER_OVERFLOW) File_rc = NO_ERROR;
     }
     if (File_rc != NO_ERROR) {
+        // Back where we started before the user types: a relative directory
+        // typed in the dialog must not be read from inside the rejected one.
+        DosSetDefaultDisk(DriveNumber);
+        DosSetCurrentDir(DirPath);
         CopyField(OrigSwapFilePath, sizeof OrigSwapFilePath, SWAPFILE);
         WinDlgBox(HWND_DESKTOP, hwndFrame, SwapSetDlgProc, 0, IDD_SWAP_PATH, nullptr);
         WinInvalidateRegion(hwndFrame, 0, FALSE);
