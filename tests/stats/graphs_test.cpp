@@ -227,6 +227,20 @@ TEST_F(Graphs, ANegativeSwapShareDrawsLeftOfTheBase) {
     EXPECT_EQ(ColorAt(hwndFrame, 1, 11), CLR_DARKGREEN);
 }
 
+TEST_F(Graphs, AnEnormousNegativeShareStillDrawsInEveryForm) {
+    // A swap file of a petabyte at start that has since gone: 1 - 2^40 / 1.
+    const float share = 1.0f - 1099511627776.0f;
+    SwapGraphSize = share;
+    EXPECT_EQ(Bar(4).text.substr(0, 3), " -1");
+    EXPECT_EQ(ColorAt(hwndFrame, 1, 11), CLR_DARKGREEN);
+    SwapGraphArray[49] = share;
+    Graph(4, CLR_DARKGREEN);
+    EXPECT_EQ(ColorAt(hwndFrame, 299, 1), CLR_DARKGREEN) << "the bar runs down out of the graph";
+    DrawMountains();
+    EXPECT_EQ(ColorAt(hwndFrame, 191, 1), CLR_DARKGREEN);
+    EXPECT_EQ(ColorAt(hwndFrame, 191, 2), CLR_BLACK);
+}
+
 // ---- mountains ----------------------------------------------------------------------
 
 TEST_F(Graphs, MountainColumnsOfFullHeight) {
