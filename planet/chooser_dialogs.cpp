@@ -13,6 +13,19 @@ void TakeSelection(MPARAM mp1) {
     if (id >= MinPlanetNum && id <= MaxPlanetNum) CurPlanet = id;
 }
 
+// Checks the current planet's button.  The keyboard focus goes with it, so
+// the focus mark does not sit on another entry than the one selected; with
+// no such button the dialog gives the focus to its first tab stop (FALSE).
+MRESULT SelectCurrent(HWND hwndDlg) {
+    const ULONG id = ULONG(LONG(CurPlanet));
+    WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(TRUE), MPVOID);
+    if (CurPlanet < MinPlanetNum || CurPlanet > MaxPlanetNum) return FALSE;
+    HWND button = WinWindowFromID(hwndDlg, id);
+    if (!button) return FALSE;
+    WinSetFocus(HWND_DESKTOP, button);
+    return TRUE;
+}
+
 }  // namespace
 
 MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -23,8 +36,7 @@ MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_INITDLG:
             // No button starts selected when the planet belongs to dialog 15016.
-            WinSendDlgItemMsg(hwndDlg, ULONG(LONG(CurPlanet)), BM_SETCHECK, MPFROMSHORT(TRUE), MPVOID);
-            return FALSE;
+            return SelectCurrent(hwndDlg);
 
         case WM_CONTROL:
             TakeSelection(mp1);
@@ -53,9 +65,7 @@ MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT SettingsDlgProc2(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_INITDLG:
-            WinSendDlgItemMsg(hwndDlg, ULONG(LONG(CurPlanet)), BM_SETCHECK, MPFROMSHORT(TRUE), MPVOID);
-            return FALSE;
+        case WM_INITDLG: return SelectCurrent(hwndDlg);
 
         case WM_CONTROL:
             TakeSelection(mp1);

@@ -9,9 +9,10 @@ namespace {
 
 constexpr ULONG kDialogStyle = FS_NOBYTEALIGN | FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS;
 constexpr ULONG kDialogFrame = FCF_TITLEBAR | FCF_SYSMENU;
-constexpr ULONG kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
-// The first radio button opens the group; the push buttons each start their
-// own, so the radio group is exactly the planet buttons.
+constexpr ULONG kRadio = BS_AUTORADIOBUTTON;
+// The first radio button opens the group and is its one tab stop; the push
+// buttons each start their own, so the radio group is exactly the planet
+// buttons.
 constexpr ULONG kFirstRadio = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
 constexpr ULONG kPush = BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP;
 

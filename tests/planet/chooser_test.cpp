@@ -166,6 +166,8 @@ TEST_F(ChooserTest, OpensWithTheCurrentPlanetSelected) {
         CurPlanet = n;
         pmtest::OnNextModal([&](HWND dlg) {
             EXPECT_EQ(Checked(dlg), std::vector<LONG>{n});
+            // The keyboard focus is on the selected entry, not on another one.
+            EXPECT_TRUE(pmtest::Info(pmtest::Control(dlg, ULONG(n))).focused);
             pmtest::ClickId(dlg, DID_CANCEL);
         });
         EXPECT_EQ(RunChooser(), 0u);
@@ -179,6 +181,8 @@ TEST_F(ChooserTest, ASecondDialogPlanetOpensTheFirstWithNothingSelected) {
     pmtest::OnNextModal([&](HWND dlg) {
         first = dlg;
         EXPECT_EQ(Checked(dlg), std::vector<LONG>{});
+        // Nothing selected: the focus goes to the group's tab stop.
+        EXPECT_TRUE(pmtest::Info(pmtest::Control(dlg, 201)).focused);
         pmtest::ClickId(dlg, IDC_MORE_VANDREL);
     });
     pmtest::OnNextModal([&](HWND dlg) {
