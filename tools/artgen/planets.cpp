@@ -54,6 +54,9 @@ Surface EarthLikeSurface(const Geo& g, int seed, bool clouds) {
 namespace {
 
 constexpr double kTwoPi = 2 * kPi;
+// Longitude repeats of most sphere surfaces (SphereSpec's default): a frame
+// turns 30 degrees, small enough next to the features for the eye to follow.
+constexpr int kRepeat = 4;
 const Rgb kBlack{};
 
 // Phase of a cycle that completes every three frames.
@@ -100,14 +103,12 @@ double SpotDistance(const Geo& g, double lat0, double lon0, double sx, double sy
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Planet frames as spheres need only a spec.
-Canvas Sphere(const SphereSpec& s, int frame) { return RenderSphere(s, frame); }
 
 // ------------------------------------------------------------ sphere recipes
 
-Canvas Lithium(int f) {
+SphereSpec Lithium() {
     SphereSpec s;
-    static const auto craters = MakeCraters(7, 3, 201, 0.12, 0.3);
+    static const auto craters = MakeCraters(7, kRepeat, 201, 0.12, 0.3);
     Ramp metal{{0, Hex(0x8a8898)}, {0.45, Hex(0xc4c2d0)}, {0.8, Hex(0xe4e2ee)}, {1, Hex(0xf6f0f6)}};
     s.surface = [metal](const Geo& g) {
         double n = PFbm(g, 2.2, 4, 11);
@@ -121,15 +122,15 @@ Canvas Lithium(int f) {
     s.bump = 1.2;
     s.shininess = 14;
     s.limb = 0.3;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Xanthra(int f) {
+SphereSpec Xanthra() {
     SphereSpec s;
     Ramp bands{{0, Hex(0x9a6010)}, {0.3, Hex(0xe0a828)}, {0.55, Hex(0xfce060)}, {0.8, Hex(0xfff4c0)},
                {1, Hex(0xd89020)}};
     s.surface = [bands](const Geo& g) {
-        double t = g.lat * 3.4 + 0.55 * PFbm(g, 2.4, 4, 21);
+        double t = g.lat * 3.4 + 0.8 * PFbm(g, 2.0, 4, 21);
         Rgb c = bands(0.5 + 0.5 * std::sin(t * 2.2));
         double d = SpotDistance(g, -0.4, 0.1, 0.42, 0.22);
         if (d < 1.3) {
@@ -140,12 +141,12 @@ Canvas Xanthra(int f) {
         return Surface{c, 0, {}};
     };
     s.limb = 0.55;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Placq(int f) {
+SphereSpec Placq() {
     SphereSpec s;
-    static const auto craters = MakeCraters(9, 3, 203, 0.1, 0.26);
+    static const auto craters = MakeCraters(9, kRepeat, 203, 0.1, 0.26);
     s.surface = [](const Geo& g) {
         double n = PFbm(g, 2.0, 5, 31);
         Rgb base = Mix(Hex(0xd8cca8), Hex(0xf4ecd4), 0.5 + 0.5 * PFbm(g, 5, 2, 32));
@@ -158,10 +159,10 @@ Canvas Placq(int f) {
     };
     s.height = [](const Geo& g) { return CraterHeight(craters, g); };
     s.bump = 1.0;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Indigo(int f) {
+SphereSpec Indigo() {
     SphereSpec s;
     s.radius = 9.6;
     s.incl = 0.42;
@@ -171,11 +172,14 @@ Canvas Indigo(int f) {
         double w = PFbm(g, 1.8, 3, 41);
         double t = g.lat * 4 + 1.2 * w;
         double v = 0.5 + 0.5 * std::sin(t * 2.5 + 2 * PFbm(g, 3.5, 3, 42));
-        return Surface{ramp(v), 0.2, {}};
+        Rgb c = ramp(v);
+        double storm = SpotDistance(g, 0.3, 0.2, 0.3, 0.13);
+        c = Mix(c, Mix(Hex(0xe8e0ff), Hex(0x7060e0), Smooth(0.2, 0.7, storm)), 1 - Smooth(0.7, 1.0, storm));
+        return Surface{c, 0.2, {}};
     };
     s.atmosphere = Hex(0x6a50ff);
     s.ring = Ring(1.35, 1.62, Hex(0x8878e0), Hex(0xd0c8ff), 0.85, 4);
-    return Sphere(s, f);
+    return s;
 }
 
 Surface DesertWorld(const Geo& g, const Ramp& sand, Rgb green, Rgb water, int seed) {
@@ -189,7 +193,7 @@ Surface DesertWorld(const Geo& g, const Ramp& sand, Rgb green, Rgb water, int se
     return Surface{c, 0.5 * wet, {}};
 }
 
-Canvas Osiris(int f) {
+SphereSpec Osiris() {
     SphereSpec s;
     Ramp sand{{0, Hex(0xa87830)}, {0.5, Hex(0xdcb060)}, {1, Hex(0xf8e4a8)}};
     s.surface = [sand](const Geo& g) {
@@ -197,10 +201,10 @@ Canvas Osiris(int f) {
         if (std::fabs(g.lat) > 1.2) sf.albedo = Mix(sf.albedo, Hex(0xfff8e8), Smooth(1.2, 1.3, std::fabs(g.lat)));
         return sf;
     };
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas OsirisB(int f) {
+SphereSpec OsirisB() {
     SphereSpec s;
     s.radius = 10;
     s.incl = 0.3;
@@ -209,10 +213,10 @@ Canvas OsirisB(int f) {
     s.surface = [sand](const Geo& g) { return DesertWorld(g, sand, Hex(0x1a9a80), Hex(0x40e0d0), 55); };
     s.ring = Ring(1.3, 1.58, Hex(0xc09030), Hex(0xfff0a0), 0.8, 9);
     s.light = Normalize({0.6, 0.5, 0.62});
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Anascera(int f) {
+SphereSpec Anascera() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
         Rgb sea = Mix(Hex(0x0e6a7a), Hex(0x38c8b8), 0.5 + 0.5 * PFbm(g, 2, 3, 61));
@@ -223,10 +227,10 @@ Canvas Anascera(int f) {
         return Surface{Mix(sea, Hex(0xf4ffff), cloud), 0.6 * (1 - cloud), {}};
     };
     s.atmosphere = Hex(0x40f0e0);
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas DogBoy(int f) {
+SphereSpec DogBoy() {
     SphereSpec s;
     s.radius = 10.4;
     s.incl = 0.38;
@@ -247,10 +251,10 @@ Canvas DogBoy(int f) {
         c.a = std::max(c.a, 0.9 * Smooth(1.33, 1.36, r) * (1 - Smooth(1.52, 1.55, r)));
         return c;
     };
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Pain(int f) {
+SphereSpec Pain() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
         double n = PFbm(g, 2.4, 5, 81);
@@ -264,12 +268,12 @@ Canvas Pain(int f) {
     s.halo = Hex(0x801000);
     s.haloWidth = 0.12;
     s.ambient = 0.15;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas ZitLand(int f) {
+SphereSpec ZitLand() {
     SphereSpec s;
-    static const auto zits = MakeCraters(8, 3, 209, 0.1, 0.2);
+    static const auto zits = MakeCraters(8, kRepeat, 209, 0.1, 0.2);
     s.surface = [](const Geo& g) {
         Rgb skin = Mix(Hex(0xd8907c), Hex(0xf4c0a8), 0.5 + 0.5 * PFbm(g, 3, 3, 91));
         double best = 9;
@@ -284,10 +288,10 @@ Canvas ZitLand(int f) {
     };
     s.height = [](const Geo& g) { return -0.6 * CraterHeight(zits, g); };
     s.bump = 1.2;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas BooRadley(int f) {
+SphereSpec BooRadley() {
     SphereSpec s;
     s.light = Normalize({-0.8, 0.35, 0.48});
     s.wrap = 0.3;
@@ -305,16 +309,16 @@ Canvas BooRadley(int f) {
         return Surface{c, 0, {}};
     };
     s.atmosphere = Hex(0x8090c0);
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Chronys(int f) {
+SphereSpec Chronys() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
         Rgb bronze = Mix(Hex(0x7a4a1c), Hex(0xd8a058), 0.5 + 0.5 * PFbm(g, 2.5, 4, 111));
         double patina = Smooth(0.2, 0.35, PFbm(g, 2, 3, 112));
         Rgb c = Mix(bronze, Hex(0x4a9a82), patina);
-        double meridian = 1 - Smooth(0.05, 0.12, std::fabs(std::sin(6 * g.lon)));
+        double meridian = 1 - Smooth(0.05, 0.12, std::fabs(std::sin(g.k * g.lon / 2)));  // one per repeat
         double ring = 1 - Smooth(0.02, 0.06, std::fabs(g.lat));
         double hour = 1 - Smooth(0.02, 0.05, std::fabs(std::fabs(g.lat) - 0.6));
         double line = std::max({meridian, ring, hour});
@@ -322,29 +326,29 @@ Canvas Chronys(int f) {
         return Surface{c, 0.5 * (1 - patina), {}};
     };
     s.shininess = 16;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Paladin(int f) {
+SphereSpec Paladin() {
     SphereSpec s;
     s.radius = 10;
     s.incl = 0.4;
     s.roll = 0.2;
     s.surface = [](const Geo& g) {
-        bool east = std::sin(3 * g.lon) > 0;
+        bool east = std::sin(g.k * g.lon) > 0;
         bool north = g.lat > 0;
         Rgb c = east == north ? Hex(0x2040a8) : Hex(0xd0d8e8);
-        double edge = 1 - Smooth(0.03, 0.09, std::fabs(std::sin(3 * g.lon)));
+        double edge = 1 - Smooth(0.03, 0.09, std::fabs(std::sin(g.k * g.lon)));
         c = Mix(c, Hex(0x505870), 0.6 * edge);
         if (std::fabs(g.lat) < 0.16) c = Mix(Hex(0xe8b838), Hex(0xfff0a0), 0.5 + 0.5 * std::sin(g.lon * 24));
         return Surface{c, 0.7, {}};
     };
     s.shininess = 20;
     s.ring = Ring(1.3, 1.55, Hex(0xc89020), Hex(0xffe070), 0.9, 5);
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Huuln(int f) {
+SphereSpec Huuln() {
     SphereSpec s;
     s.radius = 11;
     s.incl = 0.3;
@@ -355,18 +359,17 @@ Canvas Huuln(int f) {
         double w = Fbm(q, 3, 141);
         double t = g.lat * 3.2 + 0.7 * w + 0.25 * Fbm(q * 3, 2, 142);
         Rgb c = ramp(0.5 + 0.5 * std::sin(t * 2.2));
-        double d = SpotDistance(g, 0.35, 0.4, 0.3, 0.18);
-        c = Mix(c, Hex(0x0c0a04), 1 - Smooth(0.6, 1.0, d));
+        double d = SpotDistance(g, 0.35, 0.4, 0.3, 0.16);
+        c = Mix(c, Mix(Hex(0xf8f0c8), Hex(0xb0a070), Smooth(0.2, 0.6, d)), 1 - Smooth(0.6, 1.0, d));
         return Surface{c, 0, {}};
     };
     s.ring = Ring(1.2, 1.45, Hex(0x6a6048), Hex(0xa89a70), 0.75, 7);
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Quark(int f) {
+SphereSpec Quark() {
     SphereSpec s;
     s.radius = 8.2;
-    s.k = 3;
     s.surface = [](const Geo& g) {
         Vec3 q = PeriodicPoint(g, 2.0);
         double w = Fbm(q, 3, 151);
@@ -378,14 +381,14 @@ Canvas Quark(int f) {
         return Surface{c * 0.7, 0.4, c * 0.3};
     };
     s.halo = Hex(0x8040ff);
-    s.haloWidth = 0.45;
+    s.haloWidth = 0.3;
     s.ambient = 0.2;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Impedius(int f) {
+SphereSpec Impedius() {
     SphereSpec s;
-    static const auto craters = MakeCraters(16, 3, 216, 0.08, 0.42);
+    static const auto craters = MakeCraters(16, kRepeat, 216, 0.08, 0.42);
     s.surface = [](const Geo& g) {
         double mare = Smooth(0.1, 0.3, PFbm(g, 1.5, 3, 161));
         Rgb c = Mix(Hex(0xa8a49c), Hex(0x5c5a56), mare);
@@ -395,26 +398,26 @@ Canvas Impedius(int f) {
     s.height = [](const Geo& g) { return CraterHeight(craters, g); };
     s.bump = 1.6;
     s.outline = [](double a, int) { return 0.94 + 0.04 * std::sin(3 * a + 1) + 0.02 * std::sin(7 * a); };
-    return Sphere(s, f);
+    return s;
 }
 
 
-Canvas Life(int f) {
+SphereSpec Life() {
     SphereSpec s;
     s.surface = [](const Geo& g) { return EarthLikeSurface(g, 191, true); };
     s.atmosphere = Hex(0x3a78ff);
     s.atmosphereWidth = 0.3;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Mondo(int f) {
+SphereSpec Mondo() {
     SphereSpec s;
-    s.radius = 15.4;
+    s.radius = 14.9;
     s.incl = 0.22;
     s.roll = -0.12;
-    Ramp ramp{{0, Hex(0x9a5a30)}, {0.5, Hex(0xe8c090)}, {1, Hex(0xfff0d8)}};
+    Ramp ramp{{0, Hex(0x8a4018)}, {0.5, Hex(0xd89050)}, {1, Hex(0xf8e0b8)}};
     s.surface = [ramp](const Geo& g) {
-        double t = g.lat * 4.2 + 0.35 * PFbm(g, 2.5, 4, 201);
+        double t = g.lat * 4.2 + 0.6 * PFbm(g, 2.2, 4, 201);
         Rgb c = ramp(0.5 + 0.5 * std::sin(t * 2.0) * std::cos(t * 0.7));
         double d = SpotDistance(g, -0.38, 0.1, 0.42, 0.2);
         if (d < 1.2) {
@@ -424,10 +427,10 @@ Canvas Mondo(int f) {
         return Surface{c, 0, {}};
     };
     s.limb = 0.6;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Noberg(int f) {
+SphereSpec Noberg() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
         Rgb ice = Mix(Hex(0x98bce0), Hex(0xf0f8ff), Smooth(-0.4, 0.4, PFbm(g, 1.8, 4, 241)));
@@ -438,31 +441,32 @@ Canvas Noberg(int f) {
     };
     s.atmosphere = Hex(0x9ad0ff);
     s.atmosphereWidth = 0.25;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Litt7(int f) {
+SphereSpec Litt7() {
     SphereSpec s;
     s.radius = 9.4;
     s.ambient = 1;
-    s.limb = 0.55;
+    s.limb = 0.35;
     s.surface = [](const Geo& g) {
-        double gran = PFbm(g, 7, 3, 251);
-        Rgb c = Mix(Hex(0xff9a18), Hex(0xfff4a0), 0.55 + 0.45 * gran);
-        double spot = SpotDistance(g, 0.25, 0.5, 0.16, 0.12);
+        double gran = PFbm(g, 6, 3, 251);
+        Rgb c = Mix(Hex(0xff9a18), Hex(0xfff4a0), 0.8 + 0.2 * gran);
+        double spot = SpotDistance(g, 0.25, 0.2, 0.24, 0.17);
         c = Mix(c, Hex(0x6a2a04), 1 - Smooth(0.6, 1.0, spot));
-        double spot2 = SpotDistance(g, -0.3, 0.4, 0.1, 0.08);
+        double spot2 = SpotDistance(g, -0.3, 1.0, 0.13, 0.1);
         c = Mix(c, Hex(0x8a3a08), 1 - Smooth(0.5, 1.0, spot2));
         return Surface{c, 0, {}};
     };
-    s.halo = Hex(0xff8010);
-    s.haloWidth = 0.42;
-    return Sphere(s, f);
+    s.halo = Hex(0xd06008);
+    s.haloWidth = 0.3;
+    return s;
 }
 
-Canvas Illusion(int f) {
+SphereSpec Illusion() {
     SphereSpec s;
     s.incl = 0.25;
+    s.k = 6;  // the checks repeat every two columns of 30 degrees
     s.surface = [](const Geo& g) {
         double lonCell = std::floor((g.lon + g.lat * 1.2) / (kPi / 6));
         double latCell = std::floor(g.lat / (kPi / 8));
@@ -472,24 +476,26 @@ Canvas Illusion(int f) {
         return Surface{c, 0.3, {}};
     };
     s.limb = 0.25;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Riegion(int f) {
+SphereSpec Riegion() {
     SphereSpec s;
     constexpr int kSites = 7;
     static const std::vector<Vec3> sites = [] {
         std::vector<Vec3> v;
-        for (int m = 0; m < 3; ++m)
+        for (int m = 0; m < kRepeat; ++m)
             for (int i = 0; i < kSites; ++i) {
                 double lat = std::asin(2 * Hash01(237, static_cast<std::uint32_t>(i), 1) - 1);
-                double lon = Hash01(237, static_cast<std::uint32_t>(i), 2) * kTwoPi / 3 + m * kTwoPi / 3;
+                double lon = (Hash01(237, static_cast<std::uint32_t>(i), 2) + m) * kTwoPi / kRepeat;
                 v.push_back({std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)});
             }
         return v;
     }();
     s.surface = [](const Geo& g) {
-        Vec3 p = Normalize(g.p + Vec3{PFbm(g, 3, 2, 371), PFbm(g, 3, 2, 372), PFbm(g, 3, 2, 373)} * 0.06);
+        // Borders wander a little; the wander repeats with the surface.
+        double lat = g.lat + 0.05 * PFbm(g, 3, 2, 371), lon = g.lon + 0.05 * PFbm(g, 3, 2, 372);
+        Vec3 p{std::cos(lat) * std::sin(lon), std::sin(lat), std::cos(lat) * std::cos(lon)};
         double best = -2, second = -2;
         size_t which = 0;
         for (size_t i = 0; i < sites.size(); ++i) {
@@ -504,10 +510,10 @@ Canvas Riegion(int f) {
         c = Mix(c, Hex(0x201810), border);
         return Surface{c, 0, {}};
     };
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas HynotizionB(int f) {
+SphereSpec HynotizionB() {
     SphereSpec s;
     s.incl = 1.05;
     s.roll = 0;
@@ -519,12 +525,12 @@ Canvas HynotizionB(int f) {
         if (g.lat > 1.35) c = Hex(0x200408);
         return Surface{c, 0.5, {}};
     };
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Blolp(int f) {
+SphereSpec Blolp() {
     SphereSpec s;
-    static const auto bubbles = MakeCraters(9, 3, 239, 0.08, 0.2);
+    static const auto bubbles = MakeCraters(3, kRepeat, 2390, 0.16, 0.3);
     s.surface = [](const Geo& g) {
         Rgb goo = Mix(Hex(0x4aa018), Hex(0xb8f050), 0.5 + 0.5 * PFbm(g, 2, 3, 391));
         double best = 9;
@@ -543,10 +549,10 @@ Canvas Blolp(int f) {
         double ph = Phase(frame);
         return 0.9 + 0.07 * std::sin(3 * a + ph) + 0.03 * std::sin(5 * a + 2 * ph);
     };
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Craw(int f) {
+SphereSpec Craw() {
     SphereSpec s;
     // Long winding canyons crawl over a rust-red world; relief lit as bumps.
     auto canyon = [](const Geo& g) {
@@ -561,34 +567,51 @@ Canvas Craw(int f) {
     };
     s.height = [canyon](const Geo& g) { return -0.12 * canyon(g); };
     s.bump = 1.0;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Plextry(int f) {
+SphereSpec Plextry() {
     SphereSpec s;
-    s.k = 3;
+    // Circuit traces: rows of latitude cut at uneven longitudes (no regular
+    // lattice, which would seem to slide backwards under the turn).
     s.surface = [](const Geo& g) {
         Rgb base = Mix(Hex(0x081428), Hex(0x14284a), 0.5 + 0.5 * PFbm(g, 3, 2, 441));
-        const double cellLon = kTwoPi / 3 / 8, cellLat = kPi / 14;
-        double lonR = PeriodLon(g);
-        int ci = static_cast<int>(lonR / cellLon), cj = static_cast<int>(std::floor(g.lat / cellLat));
-        double fx = lonR / cellLon - ci, fy = g.lat / cellLat - cj;
-        auto uci = static_cast<std::uint32_t>(ci), ucj = static_cast<std::uint32_t>(cj + 64);
-        bool hLine = Hash01(444, uci, ucj) < 0.55;
-        bool vLine = Hash01(445, uci, ucj) < 0.45;
-        double w = 0.16;
+        const double rowH = kPi / 14;
+        double rowF = (g.lat + kPi / 2) / rowH;
+        int row = static_cast<int>(rowF);
+        double fy = rowF - row;
+        auto urow = static_cast<std::uint32_t>(row);
+        double period = kTwoPi / g.k, lonR = PeriodLon(g);
+        // Five cuts per repeat at row-specific places.
+        double cuts[6];
+        for (int i = 0; i < 5; ++i) cuts[i] = (i + 0.15 + 0.7 * Hash01(447, urow, static_cast<std::uint32_t>(i))) * period / 5;
+        cuts[5] = cuts[0] + period;
+        int seg = 4;
+        double segStart = cuts[4] - period, segEnd = cuts[0];
+        for (int i = 0; i < 5; ++i)
+            if (lonR >= cuts[i] && lonR < cuts[i + 1]) seg = i, segStart = cuts[i], segEnd = cuts[i + 1];
+        auto useg = static_cast<std::uint32_t>(seg);
+        double cosl = std::cos(g.lat);
         double glow = 0;
-        if (hLine) glow = std::max(glow, 1 - Smooth(w * 0.5, w, std::fabs(fy - 0.5)));
-        if (vLine) glow = std::max(glow, 1 - Smooth(w * 0.5, w, std::fabs(fx - 0.5)));
-        double node = Hash01(446, uci, ucj) < 0.3 ? 1 - Smooth(0.15, 0.25, std::hypot(fx - 0.5, fy - 0.5)) : 0;
-        Rgb emit = Hex(0x20c8ff) * glow * 0.8 + Hex(0xc0ffff) * node;
+        if (Hash01(444, urow, useg) < 0.6) glow = 1 - Smooth(0.08, 0.16, std::fabs(fy - 0.5));
+        // Vertical links at the cut that starts this segment, and its node.
+        double dCut = std::min(lonR - segStart, segEnd - lonR) * cosl / rowH;
+        bool linkAtStart = lonR - segStart < segEnd - lonR;
+        auto ucut = static_cast<std::uint32_t>(linkAtStart ? seg : (seg + 1) % 5);
+        if (Hash01(445, urow, ucut) < 0.5) glow = std::max(glow, 1 - Smooth(0.08, 0.16, dCut));
+        double node = Hash01(446, urow, ucut) < 0.45 ? 1 - Smooth(0.14, 0.24, std::hypot(dCut, fy - 0.5)) : 0;
+        Rgb emit = Hex(0x20c8ff) * (glow * 0.8) + Hex(0xc0ffff) * node;
+        // One chip per repeat, a glowing block the eye can follow round.
+        double chip = std::max(std::fabs(WrapAngle((lonR - 0.5) * g.k) / g.k) * cosl / 0.2,
+                               std::fabs(g.lat - 0.25) / 0.16);
+        if (chip < 1) emit = Mix(Hex(0xffa040), Hex(0x402008), Smooth(0.6, 0.9, chip));
         return Surface{base, 0.3, emit};
     };
     s.atmosphere = Hex(0x1060a0);
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas RauBetaTai(int f) {
+SphereSpec RauBetaTai() {
     SphereSpec s;
     s.radius = 9.4;
     s.roll = 0.85;
@@ -597,14 +620,15 @@ Canvas RauBetaTai(int f) {
         Rgb c = Mix(Hex(0x8a5018), Hex(0xe0a040), 0.5 + 0.5 * PFbm(g, 2.2, 4, 451));
         double swirl = 1 - Smooth(0.0, 0.1, std::fabs(PFbm(g, 1.5, 3, 452) - 0.1));
         c = Mix(c, Hex(0x4a2008), 0.8 * swirl);
+        c = Mix(c, Hex(0x6a3010), 0.8 * Smooth(0.2, 0.35, PFbm(g, 1.2, 3, 453)));
         c = Mix(c, Hex(0xfff8f0), Smooth(1.0, 1.12, std::fabs(g.lat)));
         return Surface{c, 0, {}};
     };
     s.ring = Ring(1.3, 1.68, Hex(0x90a0b0), Hex(0xe8f0ff), 0.8, 11);
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Perosona(int f) {
+SphereSpec Perosona() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
         // Opal: a pearly ground with a play of colours.
@@ -618,10 +642,10 @@ Canvas Perosona(int f) {
     };
     s.shininess = 30;
     s.limb = 0.35;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Greeneria(int f) {
+SphereSpec Greeneria() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
         double n = PFbm(g, 2.0, 5, 471);
@@ -635,13 +659,14 @@ Canvas Greeneria(int f) {
     };
     s.atmosphere = Hex(0x60ff60);
     s.atmosphereWidth = 0.3;
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Moddul(int f) {
+SphereSpec Moddul() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
-        const double cellLon = kTwoPi / 3 / 4, cellLat = kPi / 7;
+        // Four panels per repeat: a frame moves them on by a third of a panel.
+        const double cellLon = kTwoPi / g.k / 4, cellLat = kPi / 7;
         double lonR = PeriodLon(g);
         int ci = static_cast<int>(lonR / cellLon);
         int cj = static_cast<int>(std::floor((g.lat + kPi / 2) / cellLat));
@@ -654,10 +679,10 @@ Canvas Moddul(int f) {
         if (shade > 0.78 && std::hypot(fx - 0.5, fy - 0.5) < 0.18) emit = Hex(0xffd040);
         return Surface{c, 0.4, emit};
     };
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Vinora(int f) {
+SphereSpec Vinora() {
     SphereSpec s;
     Ramp wine{{0, Hex(0x200208)}, {0.4, Hex(0x6a0a1c)}, {0.75, Hex(0xa81830)}, {1, Hex(0xe06878)}};
     s.surface = [wine](const Geo& g) {
@@ -669,41 +694,42 @@ Canvas Vinora(int f) {
         return Surface{c, 0.2, {}};
     };
     s.atmosphere = Hex(0xa02050);
-    return Sphere(s, f);
+    return s;
 }
 
-Canvas Sixso(int f) {
+SphereSpec Sixso() {
     SphereSpec s;
+    // A die of a world: a face of six pips every third of a turn.
+    s.k = 3;
     s.surface = [](const Geo& g) {
-        // Hexagons on the longitude-latitude map, three columns per repeat.
-        const double size = kTwoPi / 3 / 3 / std::sqrt(3.0);
-        double x = PeriodLon(g) * std::cos(g.lat * 0.4), y = g.lat;
-        double q = (std::sqrt(3.0) / 3 * x - y / 3) / size, r = (2.0 / 3 * y) / size;
-        double cx = q, cz = r, cy = -q - r;
-        double rx = std::round(cx), ry = std::round(cy), rz = std::round(cz);
-        double dx = std::fabs(rx - cx), dy = std::fabs(ry - cy), dz = std::fabs(rz - cz);
-        if (dx > dy && dx > dz) rx = -ry - rz;
-        else if (dy > dz) ry = -rx - rz;
-        else rz = -rx - ry;
-        double ex = cx - rx, ez = cz - rz, ey = cy - ry;
-        double dist = std::max({std::fabs(ex), std::fabs(ey), std::fabs(ez)});
-        double shade = Hash01(501, static_cast<std::uint32_t>(static_cast<int>(rx) + 50),
-                              static_cast<std::uint32_t>(static_cast<int>(rz) + 50));
-        Rgb c = Mix(Hex(0xd88a10), Hex(0xffd860), shade);
-        c = Mix(c, Hex(0x3a1c04), Smooth(0.36, 0.46, dist));
+        Rgb c = Mix(Hex(0xe8dcc8), Hex(0xfff8ec), 0.5 + 0.5 * PFbm(g, 3, 2, 501));
+        double lon = WrapAngle((PeriodLon(g) - 0.3) * g.k) / g.k;
+        double pip = 9;
+        for (double px : {-0.3, 0.3})
+            for (double py : {-0.5, 0.0, 0.5}) pip = std::min(pip, std::hypot((lon - px) * std::cos(g.lat), g.lat - py));
+        c = Mix(c, Hex(0xb01020), 1 - Smooth(0.13, 0.17, pip));
+        // Faint edges between the faces.
+        double edge = std::fabs(std::fabs(lon) - kPi / g.k);
+        c = Mix(c, Hex(0xa89880), 0.6 * (1 - Smooth(0.02, 0.08, edge)));
         return Surface{c, 0.5, {}};
     };
-    s.k = 3;
-    return Sphere(s, f);
+    s.shininess = 18;
+    return s;
 }
 
-Canvas Statica(int f) {
+SphereSpec StaticaSphere() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
         double band = 0.5 + 0.5 * std::sin(g.lat * 5 + 2.5 * PFbm(g, 1.6, 3, 511));
         return Surface{Mix(Hex(0x505868), Hex(0xc8d0e0), band), 0, {}};
     };
     s.ambient = 0.25;
+    return s;
+}
+
+// Static noise over the turning bands, new in every frame.
+Canvas Statica(int f) {
+    SphereSpec s = StaticaSphere();
     return RenderShader(32, 32, 3, [s, f](double x, double y) {
         Rgba c = ShadeSphere(s, x, y, f);
         double u = x - 16, v = y - 16;
@@ -716,7 +742,7 @@ Canvas Statica(int f) {
     });
 }
 
-Canvas Knightmare(int f) {
+SphereSpec Knightmare() {
     SphereSpec s;
     s.surface = [](const Geo& g) {
         Rgb c = Mix(Hex(0x0a040c), Hex(0x2c1830), 0.5 + 0.5 * PFbm(g, 2.5, 4, 521));
@@ -728,10 +754,10 @@ Canvas Knightmare(int f) {
         if (pupil < 1) emit = emit * 0.1;
         return Surface{c, 0.2, emit};
     };
-    s.halo = Hex(0x500404);
-    s.haloWidth = 0.2;
+    s.halo = Hex(0x600606);
+    s.haloWidth = 0.14;
     s.light = Normalize({-0.5, 0.7, 0.5});
-    return Sphere(s, f);
+    return s;
 }
 
 // ------------------------------------------------------------ moving bodies
@@ -811,7 +837,7 @@ Canvas PoolWorld(int f) {
 // Two rings of glowing beads circling an empty centre.
 Canvas Jylarg(int f) {
     return RenderShader(32, 32, 4, [f](double x, double y) {
-        Rgb c = Hex(0x301050) * (0.6 * Glow(x, y, 16, 16, 5));
+        Rgb c = Hex(0x301050) * (0.6 * Glow(x, y, 16, 16, 4));
         auto ring = [&](int count, double rx, double ry, double tilt, double size, Rgb colour, double offset) {
             for (int i = 0; i < count; ++i) {
                 double a = kTwoPi * i / count - kTwoPi / (3.0 * count) * (f % 3) + offset;
@@ -824,7 +850,8 @@ Canvas Jylarg(int f) {
                 c = c + colour * (0.25 * Glow(x, y, bx, by, r * 1.8));
             }
         };
-        ring(8, 14, 9, 0.5, 1.9, Hex(0xe060ff), 0.2);
+        ring(8, 12.6, 8.2, 0.5, 1.9, Hex(0xe060ff), 0.2);
+        c = c * Smooth(15.6, 14, std::hypot(x - 16, y - 16));
         ring(4, 6.5, 6.5, 0, 2.2, Hex(0xffc040), 0.8);
         return Rgba{c, 1};
     });
@@ -870,7 +897,7 @@ Canvas TimeWarp(int f) {
                 c = c + ray.colour * (std::exp(-across * across / (w * w)) * fall * Clamp01(dr / 6));
             }
         }
-        return Rgba{c, 1};
+        return Rgba{c * Smooth(15.8, 13.5, r), 1};  // dots vanish before the edge
     });
 }
 
@@ -1029,7 +1056,8 @@ Canvas Universe(int f) {
         c = c + Hex(0xff70b0) * (arms * knots * 1.5);
         c = c + Hex(0x1a1040) * (disc * 1.2);
         c = c + Hex(0xfff0c0) * (1.4 * std::exp(-r * r / 5));
-        return Rgba{c, 1};
+        double screen = std::hypot(x - 16, y - 16);
+        return Rgba{c * Smooth(15.8, 13, screen), 1};
     });
 }
 
@@ -1144,8 +1172,8 @@ Canvas Scanner(int f) {
     return RenderShader(32, 32, 4, [f](double x, double y) {
         double dx = x - 16, dy = 16 - y;
         double r = std::sqrt(dx * dx + dy * dy);
-        if (r > 15.2) return Rgba{kBlack, 1};
-        if (r > 14) return Rgba{Mix(Hex(0x909890), Hex(0x404840), Clamp01((dy - dx) / 28 + 0.5)), 1};
+        if (r > 14.9) return Rgba{kBlack, 1};
+        if (r > 13.7) return Rgba{Mix(Hex(0x909890), Hex(0x404840), Clamp01((dy - dx) / 28 + 0.5)), 1};
         double a = std::atan2(dy, dx);
         double sweep = kPi / 2 - Phase(f);  // clockwise
         double behind = std::fmod(a - sweep + 4 * kPi, kTwoPi);  // radians since the beam passed
@@ -1168,31 +1196,67 @@ Canvas Scanner(int f) {
     });
 }
 
+// An entry is a sphere spec (turned by the renderer) or a picture of its own.
 struct Recipe {
+    SphereSpec (*sphere)();
     Canvas (*render)(int frame);
-    bool sphere;
+    bool turns;  // a sphere whose surface visibly turns (not a face-on disc)
 };
 
 const std::map<int, Recipe>& Recipes() {
     static const std::map<int, Recipe> recipes = {
-        {201, {Lithium, true}},     {202, {Xanthra, true}},     {203, {Placq, true}},
-        {204, {Indigo, true}},      {205, {Osiris, true}},      {206, {Anascera, true}},
-        {207, {DogBoy, true}},      {208, {Pain, true}},        {209, {ZitLand, true}},
-        {210, {BooRadley, true}},   {211, {Chronys, true}},     {212, {Paladin, true}},
-        {213, {StarsEntry, false}}, {214, {Huuln, true}},       {215, {Quark, true}},
-        {216, {Impedius, true}},    {217, {Plii, false}},       {218, {PoolWorld, false}},
-        {219, {Life, true}},        {220, {Mondo, true}},       {221, {Jylarg, false}},
-        {222, {Lornance, false}},   {223, {Excaliber, false}},  {224, {Noberg, true}},
-        {225, {Litt7, true}},       {226, {Illusion, true}},    {227, {BJif, false}},
-        {228, {TimeDistort, false}}, {229, {Hypnotizion, false}}, {230, {Universe, false}},
-        {231, {ColorShiftA, false}}, {232, {OsirisB, true}},    {233, {ColorShiftB, false}},
-        {234, {Agion, false}},      {235, {ColorShiftG, false}}, {236, {SeaOfDeath, false}},
-        {237, {Riegion, true}},     {238, {HynotizionB, false}}, {239, {Blolp, true}},
-        {240, {Piez, false}},       {241, {TimeWarp, false}},   {242, {Scanner, false}},
-        {243, {Craw, true}},        {244, {Plextry, true}},     {245, {RauBetaTai, true}},
-        {246, {Perosona, true}},    {247, {Greeneria, true}},   {248, {Moddul, true}},
-        {249, {Vinora, true}},      {250, {Sixso, true}},       {251, {Statica, true}},
-        {252, {Knightmare, true}},
+        {201, {Lithium, nullptr, true}},
+        {202, {Xanthra, nullptr, true}},
+        {203, {Placq, nullptr, true}},
+        {204, {Indigo, nullptr, true}},
+        {205, {Osiris, nullptr, true}},
+        {206, {Anascera, nullptr, true}},
+        {207, {DogBoy, nullptr, true}},
+        {208, {Pain, nullptr, true}},
+        {209, {ZitLand, nullptr, true}},
+        {210, {BooRadley, nullptr, true}},
+        {211, {Chronys, nullptr, true}},
+        {212, {Paladin, nullptr, true}},
+        {213, {nullptr, StarsEntry, false}},
+        {214, {Huuln, nullptr, true}},
+        {215, {Quark, nullptr, true}},
+        {216, {Impedius, nullptr, true}},
+        {217, {nullptr, Plii, false}},
+        {218, {nullptr, PoolWorld, false}},
+        {219, {Life, nullptr, true}},
+        {220, {Mondo, nullptr, true}},
+        {221, {nullptr, Jylarg, false}},
+        {222, {nullptr, Lornance, false}},
+        {223, {nullptr, Excaliber, false}},
+        {224, {Noberg, nullptr, true}},
+        {225, {Litt7, nullptr, true}},
+        {226, {Illusion, nullptr, true}},
+        {227, {nullptr, BJif, false}},
+        {228, {nullptr, TimeDistort, false}},
+        {229, {nullptr, Hypnotizion, false}},
+        {230, {nullptr, Universe, false}},
+        {231, {nullptr, ColorShiftA, false}},
+        {232, {OsirisB, nullptr, true}},
+        {233, {nullptr, ColorShiftB, false}},
+        {234, {nullptr, Agion, false}},
+        {235, {nullptr, ColorShiftG, false}},
+        {236, {nullptr, SeaOfDeath, false}},
+        {237, {Riegion, nullptr, true}},
+        {238, {HynotizionB, nullptr, false}},
+        {239, {Blolp, nullptr, true}},
+        {240, {nullptr, Piez, false}},
+        {241, {nullptr, TimeWarp, false}},
+        {242, {nullptr, Scanner, false}},
+        {243, {Craw, nullptr, true}},
+        {244, {Plextry, nullptr, true}},
+        {245, {RauBetaTai, nullptr, true}},
+        {246, {Perosona, nullptr, true}},
+        {247, {Greeneria, nullptr, true}},
+        {248, {Moddul, nullptr, true}},
+        {249, {Vinora, nullptr, true}},
+        {250, {Sixso, nullptr, true}},
+        {251, {StaticaSphere, Statica, true}},
+        {252, {Knightmare, nullptr, true}},
     };
     return recipes;
 }
@@ -1202,12 +1266,17 @@ const std::map<int, Recipe>& Recipes() {
 Canvas RenderPlanet(int number, int frame) {
     auto it = Recipes().find(number);
     if (it == Recipes().end()) return Canvas(32, 32);
-    return it->second.render(frame);
+    if (it->second.render) return it->second.render(frame);
+    return RenderSphere(it->second.sphere(), frame);
 }
 
-bool IsTurningSphere(int number) {
+bool TurningSphere(int number, SphereSpec* spec) {
     auto it = Recipes().find(number);
-    return it != Recipes().end() && it->second.sphere;
+    if (it == Recipes().end() || !it->second.sphere || !it->second.turns) return false;
+    if (spec) *spec = it->second.sphere();
+    return true;
 }
+
+bool IsTurningSphere(int number) { return TurningSphere(number, nullptr); }
 
 }  // namespace artgen

@@ -94,7 +94,11 @@ Rgba ShadeSphere(const SphereSpec& s, double x, double y, int frame) {
         zs = z * edge;
     } else if (s.halo.r + s.halo.g + s.halo.b > 0) {
         double d = std::sqrt(rr) - edge;
-        col = s.halo * std::exp(-d / s.haloWidth);
+        // Fades to exact black before the edge of the square, so no tinted box
+        // shows over a star background.
+        double px = std::sqrt(rr) * s.radius;
+        double fade = Clamp01((15.2 - px) / std::max(0.5, 15.2 - s.radius * edge));
+        col = s.halo * (std::exp(-d / s.haloWidth) * fade * fade);
     }
     if (s.ring.outer > 0 && std::fabs(view.axis.z) > 1e-6) {
         double t = -(view.axis.x * u + view.axis.y * v) / view.axis.z;

@@ -45,7 +45,7 @@ struct SphereSpec {
     double cx = 16, cy = 16, radius = 13.3;
     double roll = -0.25;   // axis tilt in the picture plane (radians, + anticlockwise)
     double incl = 0.35;    // north pole tilted toward the viewer
-    int k = 3;             // surface repeats every 2 pi / k; one frame turns a third of that
+    int k = 4;             // surface repeats every 2 pi / k; one frame turns a third of that
     std::function<Surface(const Geo&)> surface;
     std::function<double(const Geo&)> height;  // optional relief, lit as bumps
     double bump = 0;
@@ -65,6 +65,10 @@ struct SphereSpec {
 // Colour of one picture point (pixel units) of the sphere at a frame.
 Rgba ShadeSphere(const SphereSpec& s, double x, double y, int frame);
 Canvas RenderSphere(const SphereSpec& s, int frame, int ss = 3);
+
+// The sphere of a planet entry whose surface visibly turns (most of them);
+// false for pictures, moving bodies and face-on discs.
+bool TurningSphere(int number, SphereSpec* spec);
 
 // An earth-like surface: seas, land, ice caps, optionally clouds.
 Surface EarthLikeSurface(const Geo& g, int seed, bool clouds);
