@@ -214,4 +214,57 @@ int ColumnTop(HWND hwnd, int x, int from, LONG color) {
     return y - 1;
 }
 
+// ---- the whole program ------------------------------------------------------------
+
+}  // namespace statstest
+
+int VandrelMain(int argc, char* argv[]);
+
+namespace statstest {
+
+namespace {
+
+bool WorkersIdle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(VandrelThreadCompleted.Acquire() && StatsThreadCompleted.Acquire())) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, std::uint64_t ms, const std::function<void()>& afterTick,
+               const std::string& profileText) {
+    TempDir dir;
+    char previous[4096];
+    if (!getcwd(previous, sizeof previous)) return -1;
+    if (chdir(dir.path().c_str()) != 0) return -1;
+    if (!profileText.empty()) WriteFile(dir / "VNDRL_11.INI", profileText);
+    CpResetCurrentDirs();
+    ResetState();
+    pmtest::Reset();
+    pmtest::ClearTexts();
+
+    std::vector<std::string> argvText{"vandrel"};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pmtest::RunFor(ms);
+    pmtest::SetSettle([&] {
+        WorkersIdle();
+        if (afterTick) afterTick();
+    });
+    const int rc = VandrelMain(int(argvText.size()), argv.data());
+    WorkersIdle();
+    pmtest::SetSettle(nullptr);
+    pmtest::Reset();
+    if (chdir(previous) != 0) return -1;
+    CpResetCurrentDirs();
+    return rc;
+}
+
 }  // namespace statstest
