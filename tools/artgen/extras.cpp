@@ -109,10 +109,12 @@ Canvas RenderStars(int id) {
         static const Rgb colours[] = {Hex(0xffffff), Hex(0xfff060), Hex(0xff7040), Hex(0x60a0ff),
                                       Hex(0x60ffff), Hex(0xff80d0)};
         Rgb c;
+        // One star in each cell of a 4 x 4 grid, so they spread over the square.
+        static const int sizes[16] = {1, 3, 1, 2, 2, 1, 1, 3, 1, 1, 2, 1, 3, 1, 2, 1};
         for (int i = 0; i < 16; ++i) {
             auto ui = static_cast<std::uint32_t>(i);
-            double sx = 1.5 + Hash01(7009, ui, 1) * 29, sy = 1.5 + Hash01(7009, ui, 2) * 29;
-            int size = i < 3 ? 3 : (i < 8 ? 2 : 1);
+            double sx = (i % 4) * 8 + 2 + Hash01(7009, ui, 1) * 4, sy = (i / 4) * 8 + 2 + Hash01(7009, ui, 2) * 4;
+            int size = sizes[i];
             Rgb col = colours[i % 6];
             double core = Glow(x, y, sx, sy, 0.35 + 0.3 * size);
             double spikes = 0;
@@ -237,38 +239,37 @@ Canvas RenderPointer(int id, int size) {
 Canvas RenderIcon(int id) {
     Canvas c;
     if (id == 5555) {
-        // The program's icon: a ringed planet over a small gauge.
+        // The program's icon: a ringed planet with a small dial in front.
         SphereSpec s;
         s.cx = 14;
-        s.cy = 14;
-        s.radius = 8.5;
+        s.cy = 13;
+        s.radius = 8;
         s.incl = 0.4;
         s.roll = -0.4;
+        s.ambient = 0.25;
         s.surface = [](const Geo& g) {
             double t = g.lat * 4 + 0.5 * PFbm(g, 2, 3, 5555);
             return Surface{Mix(Hex(0x3040c0), Hex(0x80d0ff), 0.5 + 0.5 * std::sin(t * 2)), 0.3, {}};
         };
         s.ring.inner = 1.3;
-        s.ring.outer = 1.75;
+        s.ring.outer = 1.62;
         s.ring.look = [](double r) {
             return Rgba{Mix(Hex(0xffc040), Hex(0xfff0b0), 0.5 + 0.5 * std::sin(r * 30)), 0.95};
         };
         c = RenderShader(32, 32, 4, [&](double x, double y) {
-            // The gauge: a quarter dial in the lower right corner with a red needle.
-            double gx = x - 30, gy = y - 30;
+            double gx = x - 24.5, gy = 24.5 - y;
             double gr = std::hypot(gx, gy);
-            if (gr < 11 && gx < 0 && gy < 0) {
-                Rgb col = Hex(0x303840);
-                if (gr > 9) col = Hex(0xc8d0d8);
-                else if (gr > 7.6 && std::fmod(std::atan2(-gy, -gx) + 10, 0.3) < 0.1) col = Hex(0xf0f0f0);
-                if (SegDist(x, y, 30, 30, 30 - 8 * std::cos(0.5), 30 - 8 * std::sin(0.5)) < 0.7) col = Hex(0xff3020);
+            if (gr < 6.6) {
+                Rgb col = gr > 5.6 ? Hex(0x404850) : Hex(0xf4f4ec);
+                double a = std::atan2(gy, gx);
+                bool tick = gr > 3.8 && gr < 5.4 && std::fabs(WrapAngle(a * 8) / 8) * gr < 0.5 && gy > -2;
+                if (tick) col = Hex(0x303030);
+                if (SegDist(gx, gy, 0, 0, 4.6 * std::cos(0.6), 4.6 * std::sin(0.6)) < 0.65) col = Hex(0xe02010);
+                if (gr < 1.0) col = Hex(0x303030);
                 return Rgba{col, 1};
             }
             Rgba p = ShadeSphere(s, x, y, 0);
-            double u = (x - s.cx) / s.radius, v = (y - s.cy) / s.radius;
-            bool planet = u * u + v * v < 1;
-            bool lit = p.c.r + p.c.g + p.c.b > 0.02;
-            p.a = planet || lit ? 1 : 0;
+            p.a = SphereCovers(s, x, y, 0) ? 1 : 0;
             return p;
         });
         Outline(c, Hex(0x101828));

@@ -108,7 +108,7 @@ double SpotDistance(const Geo& g, double lat0, double lon0, double sx, double sy
 
 SphereSpec Lithium() {
     SphereSpec s;
-    static const auto craters = MakeCraters(7, kRepeat, 201, 0.12, 0.3);
+    static const auto craters = MakeCraters(9, kRepeat, 2011, 0.07, 0.22);
     Ramp metal{{0, Hex(0x8a8898)}, {0.45, Hex(0xc4c2d0)}, {0.8, Hex(0xe4e2ee)}, {1, Hex(0xf6f0f6)}};
     s.surface = [metal](const Geo& g) {
         double n = PFbm(g, 2.2, 4, 11);
@@ -359,11 +359,11 @@ SphereSpec Huuln() {
         double w = Fbm(q, 3, 141);
         double t = g.lat * 3.2 + 0.7 * w + 0.25 * Fbm(q * 3, 2, 142);
         Rgb c = ramp(0.5 + 0.5 * std::sin(t * 2.2));
-        double d = SpotDistance(g, 0.35, 0.4, 0.3, 0.16);
+        double d = SpotDistance(g, 0.3, 0.3, 0.4, 0.2);
         c = Mix(c, Mix(Hex(0xf8f0c8), Hex(0xb0a070), Smooth(0.2, 0.6, d)), 1 - Smooth(0.6, 1.0, d));
         return Surface{c, 0, {}};
     };
-    s.ring = Ring(1.2, 1.45, Hex(0x6a6048), Hex(0xa89a70), 0.75, 7);
+    s.ring = Ring(1.2, 1.47, Hex(0x8a8060), Hex(0xd0c498), 0.9, 7);
     return s;
 }
 
@@ -391,7 +391,7 @@ SphereSpec Impedius() {
     static const auto craters = MakeCraters(16, kRepeat, 216, 0.08, 0.42);
     s.surface = [](const Geo& g) {
         double mare = Smooth(0.1, 0.3, PFbm(g, 1.5, 3, 161));
-        Rgb c = Mix(Hex(0xa8a49c), Hex(0x5c5a56), mare);
+        Rgb c = Mix(Hex(0xccc8c0), Hex(0x747270), mare);
         c = c * (0.85 + 0.15 * PFbm(g, 8, 2, 162));
         return Surface{c, 0, {}};
     };
@@ -419,9 +419,9 @@ SphereSpec Mondo() {
     s.surface = [ramp](const Geo& g) {
         double t = g.lat * 4.2 + 0.6 * PFbm(g, 2.2, 4, 201);
         Rgb c = ramp(0.5 + 0.5 * std::sin(t * 2.0) * std::cos(t * 0.7));
-        double d = SpotDistance(g, -0.38, 0.1, 0.42, 0.2);
+        double d = SpotDistance(g, -0.22, 0.1, 0.42, 0.19);
         if (d < 1.2) {
-            Rgb spot = Mix(Hex(0xc01c10), Hex(0xf05030), Smooth(0.3, 0.8, d));
+            Rgb spot = Mix(Hex(0xe03018), Hex(0xff8050), Smooth(0.3, 0.8, d));
             c = Mix(c, spot, 1 - Smooth(0.75, 1.2, d));
         }
         return Surface{c, 0, {}};
@@ -635,12 +635,12 @@ SphereSpec Perosona() {
         Vec3 q = PeriodicPoint(g, 1.8);
         double w = Fbm(q, 3, 461);
         double hue = Fract(0.8 * Fbm(q * 1.3 + Vec3{w, w, 0}, 3, 462) + 0.15 * g.lat + 0.55);
-        Rgb pearl = Mix(Hex(0xe8d8e8), Hex(0xfff8f4), 0.5 + 0.5 * w);
-        double fire = Smooth(-0.1, 0.3, Fbm(q * 2, 2, 463) + 0.1);
-        Rgb c = Mix(pearl, Hsv(hue, 0.75, 1.0), 0.85 * fire);
-        return Surface{c, 0.7, {}};
+        Rgb pearl = Mix(Hex(0xb8a8c0), Hex(0xe8e0e8), 0.5 + 0.5 * w);
+        double fire = Smooth(-0.2, 0.25, Fbm(q * 2, 2, 463) + 0.1);
+        Rgb c = Mix(pearl, Hsv(hue, 0.7, 0.95), 0.9 * fire);
+        return Surface{c, 0.3, {}};
     };
-    s.shininess = 30;
+    s.shininess = 40;
     s.limb = 0.35;
     return s;
 }
@@ -1012,10 +1012,10 @@ Canvas TimeDistort(int f) {
         double dx = x - 16, dy = y - 16;
         double r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
         // The grid has a quarter turn of symmetry: a twelfth of a turn per frame.
-        double turn = a - 2.4 * std::exp(-r * r / 110) + (kPi / 6) * (f % 3);
+        double turn = a - 2.6 * std::exp(-r * r / 60) + (kPi / 6) * (f % 3);
         double gx = r * std::cos(turn), gy = r * std::sin(turn);
         auto line = [](double v) { return 1 - Smooth(0.06, 0.2, std::fabs(v - std::round(v))); };
-        double l = std::max(line(gx / 5.5), line(gy / 5.5));
+        double l = std::max(line(gx / 6.5), line(gy / 6.5));
         Rgb bg = Mix(Hex(0x3a0a6a), Hex(0x081440), Clamp01(r / 22));
         Rgb c = Mix(bg, Mix(Hex(0xffe080), Hex(0xff8a30), Clamp01(r / 20)), l);
         c = c + Hex(0xffffff) * (0.8 * Glow(x, y, 16, 16, 1.6));

@@ -116,6 +116,17 @@ Rgba ShadeSphere(const SphereSpec& s, double x, double y, int frame) {
     return {col, 1};
 }
 
+bool SphereCovers(const SphereSpec& s, double x, double y, int frame) {
+    View view = MakeView(s, frame);
+    double u = (x - s.cx) / s.radius, v = (s.cy - y) / s.radius;
+    double edge = s.outline ? s.outline(std::atan2(v, u), frame) : 1.0;
+    if (u * u + v * v < edge * edge) return true;
+    if (s.ring.outer <= 0 || std::fabs(view.axis.z) < 1e-6) return false;
+    double t = -(view.axis.x * u + view.axis.y * v) / view.axis.z;
+    double r = std::sqrt(u * u + v * v + t * t);
+    return r > s.ring.inner && r < s.ring.outer && s.ring.look(r).a > 0.3;
+}
+
 Canvas RenderSphere(const SphereSpec& s, int frame, int ss) {
     return RenderShader(32, 32, ss, [&](double x, double y) { return ShadeSphere(s, x, y, frame); });
 }

@@ -65,6 +65,8 @@ struct SphereSpec {
 // Colour of one picture point (pixel units) of the sphere at a frame.
 Rgba ShadeSphere(const SphereSpec& s, double x, double y, int frame);
 Canvas RenderSphere(const SphereSpec& s, int frame, int ss = 3);
+// Whether the body or its ring covers a picture point (for masks).
+bool SphereCovers(const SphereSpec& s, double x, double y, int frame);
 
 // The sphere of a planet entry whose surface visibly turns (most of them);
 // false for pictures, moving bodies and face-on discs.
