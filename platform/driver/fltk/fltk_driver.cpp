@@ -232,7 +232,7 @@ void FltkDriver::ApplyPending() {
         if (it == windows_.end()) continue;
         TopLevel* w = it->second;
         windows_.erase(it);
-        if (lastFocus_ && (lastFocus_ == w || lastFocus_->window() == w)) lastFocus_ = nullptr;
+        lastFocus_ = nullptr;  // it may have been in that window; it is never read, only compared
         w->hide();
         Fl::delete_widget(w);  // FLTK frees it once no event handler uses it
     }
@@ -315,6 +315,10 @@ void FltkDriver::ReleaseIconSlot(HWND hwnd) {
 }
 
 void FltkDriver::NoteFocus() { lastFocus_ = Fl::focus(); }
+
+void FltkDriver::ForgetWidget(const Fl_Widget* w) {
+    if (lastFocus_ == w) lastFocus_ = nullptr;
+}
 
 // ---------------------------------------------------------------- pointer
 void FltkDriver::ApplyPointer(Fl_Window* w) {

@@ -53,6 +53,8 @@ public:
     // The widget that had the keyboard focus when we last looked; frames and
     // dialogs tell pm when the user moves it.
     void NoteFocus();
+    // A widget on its way out.
+    void ForgetWidget(const Fl_Widget* w);
     // True inside the handling of a key that pm already saw.
     bool InKeyboardFallThrough() const { return keyboardDepth_ > 0; }
 

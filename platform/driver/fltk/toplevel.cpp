@@ -124,7 +124,10 @@ void TopLevel::Sync(unsigned changes) {
     info_ = std::move(info);
     SyncWindow(changes);
     SyncParts(changes);
+    bool wasShown = shown() && visible();
     SyncVisibility();
+    // Brought to the top: raise it (a newly shown window is on top already).
+    if ((changes & pmdrv::kStack) && wasShown && shown() && visible()) show();
     if (changes & (kCreated | pmdrv::kFocus | pmdrv::kLayout | pmdrv::kControls)) SyncFocus();
 }
 
@@ -186,6 +189,7 @@ void TopLevel::SyncParts(unsigned) {
         Part* p = parts_.count(child) ? parts_[child] : nullptr;
         // A button whose kind changed needs another widget.
         if (p && (p->kind != ci.kind || (ci.kind == Kind::Button && (p->style & BS_KINDMASK) != (ci.style & BS_KINDMASK)))) {
+            FltkDriver::Instance()->ForgetWidget(p->AsWidget());
             remove(p->AsWidget());
             Fl::delete_widget(p->AsWidget());
             parts_.erase(child);
@@ -213,6 +217,7 @@ void TopLevel::SyncParts(unsigned) {
             continue;
         }
         Fl_Widget* w = it->second->AsWidget();
+        FltkDriver::Instance()->ForgetWidget(w);
         remove(w);
         Fl::delete_widget(w);
         it = parts_.erase(it);

@@ -31,6 +31,7 @@ constexpr DlgRect kEntry{36, 48, 62, 9};
 constexpr DlgRect kRadioLarge{14, 68, 80, 9};
 constexpr DlgRect kCheck{104, 63, 90, 9};
 constexpr DlgRect kOk{150, 18, 44, 11};
+constexpr DlgRect kComboRow{134, 48, 60, 9};  // the field row of the drop-down (its list hangs below)
 
 bool Bluish(Rgb c) { return c.b > 140 && c.b > c.r + 50; }
 
@@ -184,6 +185,14 @@ TEST_F(WindowLayerTest, FrameAppearsAtItsDesktopPositionAndSize) {
       EXPECT_NE(s.Pixel(want.x + want.w / 2, want.y + want.h), kEdge);
     }
     if (c.x == 150) {
+      // For people to look at: once the worker has drawn the client.
+      WaitFor(
+          [&] {
+            s = Shot();
+            Rgb p = s.Pixel(want.x + kBorder + 8, want.y + kBorder + kTitle + kMenuBar + 8);
+            return p == kRed || p == kDarkGreen;
+          },
+          2s);
       s.Crop({want.x - 10, want.y - 10, want.w + 20, want.h + 20}).SavePng("window_layer/frame.png");
     }
     Stop();
@@ -314,8 +323,16 @@ TEST_F(WindowLayerTest, DialogFromMenuClickTakesInputAndClosesWithItsButtons) {
   desk_.Click({Center(d, kCheck).x - 80, Center(d, kCheck).y});  // on the box, left of its label
   EXPECT_TRUE(WaitForLine("control 303 1"));
 
+  // The drop-down's list: its button is at the right end of the field; the
+  // fourth of its eight planets is Mars.
+  desk_.Click({Center(d, kComboRow).x + kComboRow.cx - 8, Center(d, kComboRow).y});
+  auto list = WaitForPullDown();
+  ASSERT_TRUE(list);
+  desk_.Click({list->x + list->w / 2, list->y + 3 + (list->h - 6) * 7 / 16});
+  EXPECT_TRUE(WaitForLine("control 302 2"));
+
   desk_.Click(Center(d, kOk));
-  EXPECT_TRUE(WaitForLine("dialog 1 entry=JupiterSatur combo=Earth check=0"));
+  EXPECT_TRUE(WaitForLine("dialog 1 entry=JupiterSatur combo=Mars check=0"));
   EXPECT_TRUE(WaitGone(kDialogName));
 }
 
