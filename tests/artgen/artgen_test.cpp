@@ -281,6 +281,23 @@ TEST(Artgen, TurningSurfacesReadAsTurningOneWay) {
     EXPECT_GE(spheres, 30);
 }
 
+TEST(Artgen, TheBuildEmbedsWhatTheGeneratorDrawsNow) {
+    // A second drawing gives the same bytes (fixed seeds, entries drawn in
+    // parallel without shared state), and those are the bytes linked in.
+    std::vector<artgen::Art> art = artgen::GenerateAll();
+    ASSERT_EQ(art.size(), VandrelImageCount);
+    for (const artgen::Art& a : art) {
+        const IMAGEDEF* img = Find(a.id, static_cast<USHORT>(a.w));
+        ASSERT_NE(img, nullptr) << a.id;
+        EXPECT_TRUE(std::equal(a.palette.begin(), a.palette.end(), img->palette)) << a.id;
+        EXPECT_TRUE(std::equal(a.pixels.begin(), a.pixels.end(), img->pixels)) << a.id;
+        if (!a.mask.empty()) {
+            ASSERT_NE(img->mask, nullptr) << a.id;
+            EXPECT_TRUE(std::equal(a.mask.begin(), a.mask.end(), img->mask)) << a.id;
+        }
+    }
+}
+
 TEST(Artgen, ContactSheetIsAValidPng) {
     std::vector<artgen::Art> art = artgen::GenerateAll();
     artgen::SheetOptions opt;

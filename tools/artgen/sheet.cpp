@@ -162,8 +162,7 @@ RgbImage ContactSheet(const std::vector<Art>& art, const SheetOptions& opt) {
     for (size_t i = 0; i < entries.size(); ++i) {
         int cx = static_cast<int>(i % static_cast<size_t>(cols)) * cellW + pad;
         int cy = titleH + static_cast<int>(i / static_cast<size_t>(cols)) * cellH;
-        DrawText(out, cx, cy, entries[i]->name == nullptr ? "" : std::to_string(entries[i]->number) + " " + entries[i]->name,
-                 kLabel, ls);
+        DrawText(out, cx, cy, std::to_string(entries[i]->number) + " " + entries[i]->name, kLabel, ls);
         auto b = static_cast<std::uint32_t>(FrameBase(entries[i]->number));
         for (std::uint32_t f = 0; f < 3; ++f) {
             auto it = byId.find(b + f);
