@@ -236,20 +236,21 @@ SphereSpec DogBoy() {
     s.incl = 0.38;
     s.roll = -0.2;
     s.surface = [](const Geo& g) {
-        Rgb fur = Mix(Hex(0xb87838), Hex(0xdca060), 0.5 + 0.5 * PFbm(g, 6, 2, 71));
-        double patch = Smooth(0.15, 0.25, PFbm(g, 1.6, 3, 72));
-        Rgb c = Mix(fur, Hex(0x4a2810), patch);
-        double white = Smooth(0.25, 0.35, PFbm(g, 1.9, 3, 73));
-        c = Mix(c, Hex(0xf8f0e0), white * (1 - patch));
-        return Surface{c, 0, {}};
+        // A beagle's coat: tan fur, big dark saddle patches, white blazes.
+        Rgb fur = Mix(Hex(0xc08040), Hex(0xe0a868), 0.5 + 0.5 * PFbm(g, 3, 2, 71));
+        double patch = Smooth(0.12, 0.2, PFbm(g, 1.1, 3, 72));
+        Rgb c = Mix(fur, Mix(Hex(0x3a1c08), Hex(0x5a3014), 0.5 + 0.5 * PFbm(g, 4, 2, 74)), patch);
+        double white = Smooth(0.22, 0.3, PFbm(g, 1.3, 3, 73));
+        c = Mix(c, Hex(0xfaf2e4), white * (1 - patch));
+        return Surface{c, 0.1, {}};
     };
-    s.ring = Ring(1.32, 1.56, Hex(0xc01818), Hex(0xff4a30), 0.95, 2);
-    auto collar = s.ring.look;
-    s.ring.look = [collar](double r) {
-        Rgba c = collar(r);
-        if (std::fabs(r - 1.44) < 0.03) c.c = Hex(0xffd040);  // the collar's stitching
-        c.a = std::max(c.a, 0.9 * Smooth(1.33, 1.36, r) * (1 - Smooth(1.52, 1.55, r)));
-        return c;
+    // A red collar for a ring, with a line of yellow stitching.
+    s.ring.inner = 1.3;
+    s.ring.outer = 1.58;
+    s.ring.look = [](double r) {
+        Rgb c = Mix(Hex(0xb01010), Hex(0xf03828), Smooth(1.3, 1.4, r) * (1 - Smooth(1.48, 1.58, r)));
+        if (std::fabs(r - 1.44) < 0.025) c = Hex(0xffd040);
+        return Rgba{c, Smooth(1.3, 1.33, r) * (1 - Smooth(1.55, 1.58, r))};
     };
     return s;
 }
@@ -304,11 +305,14 @@ SphereSpec BooRadley() {
             double dx = (lon - lx) * std::cos(g.lat) / rx, dy = (g.lat - ly) / ry;
             return 1 - Smooth(0.75, 1.0, std::sqrt(dx * dx + dy * dy));
         };
-        double face = std::max({eye(-0.24, 0.2, 0.14, 0.24), eye(0.24, 0.2, 0.14, 0.24), eye(0, -0.32, 0.2, 0.2)});
+        double face = std::max({eye(-0.24, 0.2, 0.14, 0.24), eye(0.24, 0.2, 0.14, 0.24), eye(0, -0.34, 0.15, 0.24)});
         c = Mix(c, Hex(0x20283c), face);
         return Surface{c, 0, {}};
     };
     s.atmosphere = Hex(0x8090c0);
+    s.radius = 12.6;
+    s.halo = Hex(0x304070);  // a ghostly glow
+    s.haloWidth = 0.12;
     return s;
 }
 
