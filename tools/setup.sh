@@ -12,6 +12,8 @@ VANDREL_PACKAGES=(
   libgtest-dev libgmock-dev
   # fonts and locales the program and its tests rely on
   fonts-urw-base35 fonts-dejavu-core locales-all
+  # the references some tests compare with (free, df) and ALSA's own tools
+  procps coreutils alsa-utils
   # virtual display, input, screenshots and text recognition for the end-to-end tests
   xvfb xdotool imagemagick x11-apps x11-utils tesseract-ocr
 )
