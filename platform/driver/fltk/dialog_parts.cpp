@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/driver/fltk/fltk_driver.h"
@@ -192,20 +193,29 @@ public:
     Fl_Widget* AsWidget() override { return this; }
 
     void Show(const WindowInfo& info, TopLevel& top) override {
+        bool changed = false;
         std::string label = LabelFor(info.text, true);
         if (label != label_) {
             label_ = label;
             Base::copy_label(label_.c_str());
+            changed = true;
         }
         FlFont f = ControlFontOf(info, top);
-        Base::labelfont(f.face);
-        Base::labelsize(f.size);
-        Base::labelcolor(ForegroundOf(info, FL_BLACK));
-        isDefault_ = info.isDefault;
+        Fl_Color fg = ForegroundOf(info, FL_BLACK);
+        if (f.face != Base::labelfont() || f.size != Base::labelsize() || fg != Base::labelcolor() ||
+            info.isDefault != isDefault_) {
+            Base::labelfont(f.face);
+            Base::labelsize(f.size);
+            Base::labelcolor(fg);
+            isDefault_ = info.isDefault;
+            changed = true;
+        }
         ShowEnabled(this, info);
         ShowVisible(this, info);
-        Base::value(info.checked ? 1 : 0);
-        Base::redraw();
+        // Push buttons have no state to show; setting one would undo a press
+        // that is under way.
+        if constexpr (!std::is_same_v<Base, Fl_Button>) Base::value(info.checked ? 1 : 0);
+        if (changed) Base::redraw();
     }
 
     int handle(int event) override {

@@ -30,8 +30,8 @@ public:
         xclass("vandrel");
     }
     void Set(const std::string& title, const pm::model::ImageInfo* icon) {
+        // No window name: the frame keeps the only one with its title.
         title_ = ToUtf8(title);
-        copy_label(title_.c_str());
         image_ = icon ? MakeImage(*icon, 32, 32) : nullptr;
         redraw();
     }

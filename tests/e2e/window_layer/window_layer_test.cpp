@@ -22,6 +22,7 @@ const std::string kDialogName = "^Every control$";
 constexpr Rgb kEdge{64, 64, 72};
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kDarkGreen{0, 128, 0};
+constexpr Rgb kDesktop{0, 0, 0};  // the harness's Xvfb has a plain black root
 
 // Dialog units of the demo's template to pixels, as pm converts them.
 struct DlgRect {
@@ -254,6 +255,24 @@ TEST_F(WindowLayerTest, MouseButtonsAndDoubleClicksReachTheClient) {
                                    "mouse button1dblclk " + xy, "mouse button1up " + xy,
                                    "mouse button2down " + xy, "mouse button2up " + xy};
   EXPECT_EQ(mouse, want);
+}
+
+TEST_F(WindowLayerTest, MinimiseWithoutWindowManagerLeavesADesktopIconThatRestores) {
+  Start({"300", "300", "309", "111"});
+  const Rect before = FrameRect();
+  // The minimise button is the title bar's right-hand square.
+  desk_.Click({before.x + before.w - kBorder - kTitle / 2, before.y + kBorder + kTitle / 2});
+  EXPECT_TRUE(WaitGone(kFrameName));
+  // Nobody could give an iconified window back without a window manager: its
+  // icon waits at the desktop's lower-left corner.
+  const Point icon = x_.FromDesktop(Point{8 + 40, 8 + 30});
+  ASSERT_TRUE(WaitFor([&] { return Shot().Pixel(icon.x, icon.y) != kDesktop; }, 3s));
+  desk_.Click(icon);
+  auto w = desk_.FindWindow(kFrameName, 5s);
+  ASSERT_TRUE(w);
+  frame_ = *w;
+  EXPECT_TRUE(WaitFor([&] { return FrameRect() == before; }, 3s)) << FrameRect();
+  EXPECT_TRUE(WaitFor([&] { return Shot().Pixel(icon.x, icon.y) == kDesktop; }, 3s));
 }
 
 // ---------------------------------------------------------------- menus
