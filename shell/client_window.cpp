@@ -15,23 +15,6 @@ namespace {
 // Stack the workers ask for; the platform gives them at least what C++ needs.
 constexpr ULONG kWorkerStack = 8192;
 
-void InitGraphHistories() {
-    for (int i = 0; i < 50; ++i) {
-        AmtResGraphArray[i] = 0.0f;
-        AmtFreeGraphArray[i] = 0.0f;
-        AmtAvailGraphArray[i] = 0.01f;
-        AmtAllocGraphArray[i] = 0.01f;
-        SwapGraphArray[i] = 0.0f;
-        DriveCGraphArray[i] = 0.0f;
-        AmtResColorArray[i] = CLR_DARKGREEN;
-        AmtFreeColorArray[i] = CLR_DARKGREEN;
-        AmtAvailColorArray[i] = CLR_DARKGREEN;
-        AmtAllocColorArray[i] = CLR_DARKGREEN;
-        SwapColorArray[i] = CLR_DARKGREEN;
-        DriveCColorArray[i] = CLR_DARKGREEN;
-    }
-}
-
 // One worker per kind at a time: the flag is cleared before the thread
 // exists (the worker clears it again and sets it last), and put back at once
 // when there is no thread to set it.
@@ -105,7 +88,8 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             CreationBaseline();
             // The start-up status dialog, 7601, runs here (parent the desktop,
             // owner this window) once it exists.
-            InitGraphHistories();
+            // All 50 entries of the six histories and their colours.
+            InitHistories();
             return 0;
 
         case WM_SHOW:
