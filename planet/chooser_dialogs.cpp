@@ -13,6 +13,36 @@ void TakeSelection(MPARAM mp1) {
     if (id >= MinPlanetNum && id <= MaxPlanetNum) CurPlanet = id;
 }
 
+// The chooser previews each pick in the planet square, so it must not cover
+// it.  Where the window layer had to move a dialog onto the screen and it
+// came to lie over the square, it goes beside the square instead (left,
+// right, above or below, whichever is the shortest move that stays on the
+// screen); when no such place exists it stays where it is.
+void KeepSquareInView(HWND hwndDlg) {
+    SWP frame, client, dlg;
+    if (!WinQueryWindowPos(hwndFrame, &frame) || !WinQueryWindowPos(hwndClient, &client) ||
+        !WinQueryWindowPos(hwndDlg, &dlg))
+        return;
+    const LONG left = frame.x + client.x, bottom = frame.y + client.y, right = left + 64, top = bottom + 64;
+    if (dlg.x >= right || dlg.x + dlg.cx <= left || dlg.y >= top || dlg.y + dlg.cy <= bottom) return;
+    const LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    struct Place {
+        LONG x, y;
+    } places[] = {{left - dlg.cx, dlg.y}, {right, dlg.y}, {dlg.x, top}, {dlg.x, bottom - dlg.cy}};
+    const Place* best = nullptr;
+    LONG bestMove = 0;
+    for (const Place& p : places) {
+        if (p.x < 0 || p.y < 0 || p.x + dlg.cx > cxScreen || p.y + dlg.cy > cyScreen) continue;
+        const LONG move = (p.x > dlg.x ? p.x - dlg.x : dlg.x - p.x) + (p.y > dlg.y ? p.y - dlg.y : dlg.y - p.y);
+        if (!best || move < bestMove) {
+            best = &p;
+            bestMove = move;
+        }
+    }
+    if (best) WinSetWindowPos(hwndDlg, 0, best->x, best->y, 0, 0, SWP_MOVE);
+}
+
 // Checks the current planet's button.  The keyboard focus goes with it, so
 // the focus mark does not sit on another entry than the one selected; with
 // no such button the dialog gives the focus to its first tab stop (FALSE).
@@ -35,6 +65,7 @@ MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     switch (msg) {
         case WM_INITDLG:
+            KeepSquareInView(hwndDlg);
             // No button starts selected when the planet belongs to dialog 15016.
             return SelectCurrent(hwndDlg);
 
@@ -65,7 +96,9 @@ MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT SettingsDlgProc2(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_INITDLG: return SelectCurrent(hwndDlg);
+        case WM_INITDLG:
+            KeepSquareInView(hwndDlg);
+            return SelectCurrent(hwndDlg);
 
         case WM_CONTROL:
             TakeSelection(mp1);

@@ -345,7 +345,7 @@ struct Placement {
 
 TEST_F(ChooserTest, OpensToTheLeftOfTheMainWindowAndStaysOnTheScreen) {
     const int screenW = 1024, screenH = 768;
-    for (Placement p : {Placement{700, 200}, Placement{0, 200}, Placement{300, 0}, Placement{900, 690}}) {
+    for (Placement p : {Placement{700, 200}, Placement{0, 100}, Placement{300, 0}, Placement{900, 690}}) {
         SCOPED_TRACE(std::to_string(p.frameX) + ", " + std::to_string(p.frameY));
         WinSetWindowPos(hwndFrame, HWND_TOP, p.frameX, p.frameY, 0, 0, SWP_MOVE);
         pmtest::Reset();
@@ -374,6 +374,53 @@ TEST_F(ChooserTest, OpensToTheLeftOfTheMainWindowAndStaysOnTheScreen) {
         }
         if (p.frameY >= 600) {
             EXPECT_EQ(m[0].y + m[0].cy, screenH) << "moved down onto the screen";
+        }
+    }
+}
+
+// Where the screen made the layer move a chooser over the planet square, it
+// goes beside the square, so the preview stays in view.
+TEST_F(ChooserTest, NeverOverThePlanetSquareWhenThereIsRoomBesideIt) {
+    struct Case {
+        int screenW, screenH, frameX, frameY;
+        bool room;
+    } cases[] = {
+        {1024, 768, 300, 300, true},  {1024, 768, 560, 250, true}, {1024, 768, 500, 300, true},
+        {1920, 1080, 300, 300, true}, {800, 600, 100, 100, true}, {600, 600, 50, 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenW) + " wide, frame at " + std::to_string(c.frameX) + ", " +
+                     std::to_string(c.frameY));
+        pmtest::Reset();
+        pmtest::SetScreenSize(c.screenW, c.screenH);
+        WinSetWindowPos(hwndFrame, HWND_TOP, c.frameX, c.frameY, 0, 0, SWP_MOVE);
+        HWND first = 0;
+        pmtest::OnNextModal([&](HWND dlg) {
+            first = dlg;
+            pmtest::ClickId(dlg, IDC_MORE_VANDREL);
+        });
+        pmtest::OnNextModal([&](HWND dlg) {
+            pmtest::ClickId(dlg, DID_CANCEL);
+            AfterNestedDialog([&] { pmtest::ClickId(first, DID_CANCEL); });
+        });
+        RunChooser();
+        WindowInfo frame = pmtest::Info(hwndFrame), client = pmtest::Info(hwndClient);
+        const int left = frame.x + client.x, bottom = frame.y + client.y;
+        auto m = pmtest::Modals();
+        ASSERT_EQ(m.size(), 2u);
+        for (const auto& d : m) {
+            EXPECT_GE(d.x, 0);
+            EXPECT_GE(d.y, 0);
+            EXPECT_LE(d.x + d.cx, c.screenW);
+            EXPECT_LE(d.y + d.cy, c.screenH);
+            const bool covers = d.x < left + 64 && d.x + d.cx > left && d.y < bottom + 64 && d.y + d.cy > bottom;
+            if (c.room) {
+                EXPECT_FALSE(covers) << "dialog " << d.id << " at " << d.x << ", " << d.y;
+            } else {
+                // Nowhere to go: where the layer put it.
+                EXPECT_EQ(d.x, 0);
+                EXPECT_EQ(d.y + d.cy, c.screenH);
+            }
         }
     }
 }

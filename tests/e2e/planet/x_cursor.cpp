@@ -1,0 +1,63 @@
+#include "tests/e2e/planet/x_cursor.h"
+
+#include <X11/Xlib.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <chrono>
+#include <thread>
+
+namespace e2e {
+
+std::optional<CursorImage> CurrentCursor(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return std::nullopt;
+  std::optional<CursorImage> out;
+  int event = 0, error = 0;
+  if (XFixesQueryExtension(d, &event, &error)) {
+    if (XFixesCursorImage* img = XFixesGetCursorImage(d)) {
+      CursorImage c;
+      c.w = img->width;
+      c.h = img->height;
+      c.xhot = img->xhot;
+      c.yhot = img->yhot;
+      c.argb.assign(img->pixels, img->pixels + std::size_t(c.w) * c.h);
+      if (img->name) c.name = img->name;
+      out = c;
+      XFree(img);
+    }
+  }
+  XCloseDisplay(d);
+  return out;
+}
+
+std::optional<CursorImage> WatchCursor(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return std::nullopt;
+  Window root = DefaultRootWindow(d), child;
+  int rx = 0, ry = 0, wx, wy;
+  unsigned mask;
+  XQueryPointer(d, root, &root, &child, &rx, &ry, &wx, &wy, &mask);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  Window w = XCreateWindow(d, root, 0, 0, 8, 8, 0, CopyFromParent, InputOnly, CopyFromParent, CWOverrideRedirect, &a);
+  ::Cursor watch = XCreateFontCursor(d, XC_watch);
+  XDefineCursor(d, w, watch);
+  XMapRaised(d, w);
+  XWarpPointer(d, None, w, 0, 0, 0, 0, 4, 4);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::optional<CursorImage> out = CurrentCursor(display);
+  XDestroyWindow(d, w);
+  XFreeCursor(d, watch);
+  XWarpPointer(d, None, root, 0, 0, 0, 0, rx, ry);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return out;
+}
+
+bool SameImage(const CursorImage& a, const CursorImage& b) {
+  return a.w == b.w && a.h == b.h && a.xhot == b.xhot && a.yhot == b.yhot && a.argb == b.argb;
+}
+
+}  // namespace e2e
