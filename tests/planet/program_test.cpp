@@ -139,6 +139,30 @@ TEST_F(PlanetProgramTest, TicksAreDroppedWhileTheGateIsShut) {
     EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903}));
 }
 
+// The star menu asks the catalogue: a planet without stars refuses with the
+// box and changes nothing; one with stars takes them.
+TEST_F(PlanetProgramTest, TheStarChoiceFollowsThePlanet) {
+    struct Case {
+        const char* planet;
+        bool refused;
+    } cases[] = {{"228", true}, {"230", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.planet);
+        ResetState();
+        pmtest::Reset();
+        ProgramRun run;
+        run.At(500, [] { pmtest::Choose(hwndFrame, IDM_STARS_TYPE2); });
+        pmtest::OnNextModal([](HWND box) { pmtest::PressEnter(box); });
+        run.Run(1600, {{"CurPlanet", c.planet}});
+        int boxes = 0;
+        for (const auto& m : pmtest::Modals())
+            if (m.messageBox && m.title == "\xCD\xCD\xCD\xCD\xCD\xCD\xCD Vandrel v1.1 Info \xCD\xCD\xCD\xCD\xCD\xCD\xCD") ++boxes;
+        EXPECT_EQ(boxes, c.refused ? 1 : 0);
+        EXPECT_EQ(StarsActive, c.refused ? 0 : 1);
+        EXPECT_EQ(StarType, c.refused ? 6172 : 6173);
+    }
+}
+
 TEST_F(PlanetProgramTest, WithTheAnimationOffNothingTurns) {
     ProgramRun run;
     Watch(run);

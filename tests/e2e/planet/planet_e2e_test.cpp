@@ -237,8 +237,13 @@ TEST_F(PlanetE2eTest, ALeftDoubleClickReversesTheRotation) {
 }
 
 TEST_F(PlanetE2eTest, TheWaitPointerUntilTheMouseFirstMovesOverTheClientThenThePlanetPointer) {
-  auto watch = WatchCursor(x_.Display());
-  ASSERT_TRUE(watch) << "no XFixes";
+  const std::vector<CursorImage> watch = WatchCursor(x_.Display());
+  ASSERT_FALSE(watch.empty()) << "no XFixes";
+  auto isWatch = [&](const CursorImage& c) {
+    for (const CursorImage& w : watch)
+      if (SameImage(w, c)) return true;
+    return false;
+  };
   Start();
   // Over the title bar, before the mouse has been over the client.
   Rect f = desk_.Geometry(frame_).value_or(Rect{});
@@ -248,11 +253,11 @@ TEST_F(PlanetE2eTest, TheWaitPointerUntilTheMouseFirstMovesOverTheClientThenTheP
   EXPECT_TRUE(WaitFor(
       [&] {
         wait = CurrentCursor(x_.Display());
-        return wait && SameImage(*wait, *watch);
+        return wait && isWatch(*wait);
       },
       3s))
       << "not the wait pointer over the title bar: " << (wait ? wait->w : 0) << " x " << (wait ? wait->h : 0)
-      << ", the watch is " << watch->w << " x " << watch->h;
+      << ", the watch is " << watch[0].w << " x " << watch[0].h;
   // Into the client, as a hand moves a mouse: a few steps.
   for (int dx : {0, 4, 8}) desk_.MouseMove({client_.x + 100 + dx, client_.y + 30});
   std::optional<CursorImage> planet;

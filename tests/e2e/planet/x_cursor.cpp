@@ -31,9 +31,10 @@ std::optional<CursorImage> CurrentCursor(const std::string& display) {
   return out;
 }
 
-std::optional<CursorImage> WatchCursor(const std::string& display) {
+std::vector<CursorImage> WatchCursor(const std::string& display) {
+  std::vector<CursorImage> out;
   Display* d = XOpenDisplay(display.c_str());
-  if (!d) return std::nullopt;
+  if (!d) return out;
   Window root = DefaultRootWindow(d), child;
   int rx = 0, ry = 0, wx, wy;
   unsigned mask;
@@ -47,7 +48,14 @@ std::optional<CursorImage> WatchCursor(const std::string& display) {
   XWarpPointer(d, None, w, 0, 0, 0, 0, 4, 4);
   XSync(d, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::optional<CursorImage> out = CurrentCursor(display);
+  for (int i = 0; i < 60; ++i) {
+    if (auto c = CurrentCursor(display)) {
+      bool known = false;
+      for (const CursorImage& seen : out) known = known || SameImage(seen, *c);
+      if (!known) out.push_back(*c);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
   XDestroyWindow(d, w);
   XFreeCursor(d, watch);
   XWarpPointer(d, None, root, 0, 0, 0, 0, rx, ry);

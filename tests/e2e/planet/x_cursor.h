@@ -19,8 +19,9 @@ std::optional<CursorImage> CurrentCursor(const std::string& display);
 
 // The system's wait pointer (the "watch" of the cursor font) as the server
 // shows it: put on a small window of our own under the pointer for a moment.
-// The pointer goes back where it was.
-std::optional<CursorImage> WatchCursor(const std::string& display);
+// A cursor theme may animate it, so every picture seen in that moment is
+// returned.  The pointer goes back where it was.
+std::vector<CursorImage> WatchCursor(const std::string& display);
 
 bool SameImage(const CursorImage& a, const CursorImage& b);
 
