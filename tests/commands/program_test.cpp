@@ -369,6 +369,29 @@ TEST_F(WholeProgram, TheDefaultFontSetFromTheProfile) {
     EXPECT_FALSE(otherMarked);
 }
 
+TEST_F(WholeProgram, APeriodOfNoItemShowsAsMediumUntilFastIsChosen) {
+    WriteProfile(Profile(), {{"PlanetTimer", Form::Data, 700}});
+    auto speedMarks = [] {
+        std::set<USHORT> m;
+        for (USHORT id : {IDM_FAST, IDM_MEDIUM, IDM_SLOW})
+            if (Marked(id)) m.insert(id);
+        return m;
+    };
+    std::set<USHORT> atStart, afterFast;
+    SHORT periodAtStart = 0;
+    At(600, [&] {
+        atStart = speedMarks();
+        periodAtStart = PlanetTimer;
+        pmtest::Choose(hwndFrame, IDM_FAST);
+    });
+    At(1500, [&] { afterFast = speedMarks(); Key(VK_F3); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(atStart, std::set<USHORT>{IDM_MEDIUM});
+    EXPECT_EQ(periodAtStart, 700);
+    EXPECT_EQ(afterFast, std::set<USHORT>{IDM_FAST});
+    EXPECT_EQ(PlanetTimer, 259);
+}
+
 // ---------------------------------------------------------------- "Save ~Now" and the next start
 
 TEST_F(WholeProgram, SaveNowCarriesTheChangedSettingsIntoTheNextStart) {
