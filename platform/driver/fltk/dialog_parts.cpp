@@ -119,10 +119,10 @@ private:
 
     void DrawText() {
         std::string s = (style_ & DT_MNEMONIC) ? LabelFor(raw_, true) : ToUtf8(raw_);
+        // FLTK centres what has neither a left nor a right bit.
         int align = FL_ALIGN_INSIDE | FL_ALIGN_CLIP;
-        if (style_ & DT_CENTER) align |= 0;  // horizontally centred: no left or right bit
-        else if (style_ & DT_RIGHT) align |= FL_ALIGN_RIGHT;
-        else align |= FL_ALIGN_LEFT;
+        if (style_ & DT_RIGHT) align |= FL_ALIGN_RIGHT;
+        else if (!(style_ & DT_CENTER)) align |= FL_ALIGN_LEFT;
         if (style_ & DT_BOTTOM) align |= FL_ALIGN_BOTTOM;
         else if (!(style_ & DT_VCENTER)) align |= FL_ALIGN_TOP;
         if (style_ & DT_WORDBREAK) align |= FL_ALIGN_WRAP;
