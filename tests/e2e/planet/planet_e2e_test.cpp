@@ -238,7 +238,7 @@ TEST_F(PlanetE2eTest, ALeftDoubleClickReversesTheRotation) {
 
 TEST_F(PlanetE2eTest, TheWaitPointerUntilTheMouseFirstMovesOverTheClientThenThePlanetPointer) {
   const std::vector<CursorImage> watch = WatchCursor(x_.Display());
-  ASSERT_FALSE(watch.empty()) << "no XFixes";
+  if (watch.empty()) GTEST_SKIP() << "the pointer cannot be read without XFixes";
   auto isWatch = [&](const CursorImage& c) {
     for (const CursorImage& w : watch)
       if (SameImage(w, c)) return true;

@@ -1,13 +1,21 @@
 #include "tests/e2e/planet/x_cursor.h"
 
+#ifdef HAVE_XFIXES
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
+#endif
 
 #include <chrono>
 #include <thread>
 
 namespace e2e {
+
+bool SameImage(const CursorImage& a, const CursorImage& b) {
+  return a.w == b.w && a.h == b.h && a.xhot == b.xhot && a.yhot == b.yhot && a.argb == b.argb;
+}
+
+#ifdef HAVE_XFIXES
 
 std::optional<CursorImage> CurrentCursor(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
@@ -64,8 +72,11 @@ std::vector<CursorImage> WatchCursor(const std::string& display) {
   return out;
 }
 
-bool SameImage(const CursorImage& a, const CursorImage& b) {
-  return a.w == b.w && a.h == b.h && a.xhot == b.xhot && a.yhot == b.yhot && a.argb == b.argb;
-}
+#else  // without XFixes nothing can be read
+
+std::optional<CursorImage> CurrentCursor(const std::string&) { return std::nullopt; }
+std::vector<CursorImage> WatchCursor(const std::string&) { return {}; }
+
+#endif
 
 }  // namespace e2e
