@@ -47,9 +47,10 @@ void KeepSquareInView(HWND hwndDlg) {
 // the focus mark does not sit on another entry than the one selected; with
 // no such button the dialog gives the focus to its first tab stop (FALSE).
 MRESULT SelectCurrent(HWND hwndDlg) {
-    const ULONG id = ULONG(LONG(CurPlanet));
+    const LONG planet = CurPlanet;
+    const ULONG id = ULONG(planet);
     WinSendDlgItemMsg(hwndDlg, id, BM_SETCHECK, MPFROMSHORT(TRUE), MPVOID);
-    if (CurPlanet < MinPlanetNum || CurPlanet > MaxPlanetNum) return FALSE;
+    if (planet < MinPlanetNum || planet > MaxPlanetNum) return FALSE;
     HWND button = WinWindowFromID(hwndDlg, id);
     if (!button) return FALSE;
     WinSetFocus(HWND_DESKTOP, button);
