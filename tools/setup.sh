@@ -9,7 +9,7 @@ VANDREL_PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config ccache
   libfltk1.3-dev libfreetype-dev libfontconfig-dev libasound2-dev zlib1g-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libxfixes-dev
   # fonts and locales the program and its tests rely on
   fonts-urw-base35 fonts-dejavu-core locales-all
   # the references some tests compare with (free, df) and ALSA's own tools

@@ -181,4 +181,9 @@ void TextEdited(HWND control, const std::string& cp437);  // entry field or comb
 void ListSelected(HWND combo, int index); // a combo box list item was chosen
 void FocusChanged(HWND control);          // the user moved the focus to a control
 
+// While the toolkit runs a loop of its own (an open menu), the driver calls
+// this now and then so timers and posted messages go on.  Returns the time in
+// ms until the next timer is due (-1: none).
+std::int64_t Pump();
+
 }  // namespace pm::input

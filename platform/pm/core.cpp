@@ -132,6 +132,10 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     c.handles.Remove(c.hmq);
     c.hmq = 0;
     c.queue.clear();
+    // Threads waiting for the main thread to run something for them (a
+    // message box) get their answer now: there is no loop left to run it.
+    c.requests.clear();
+    c.requestDone.notify_all();
     return TRUE;
 }
 
@@ -388,3 +392,30 @@ BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer) {
 
 ULONG WinGetCurrentTime(HAB) { return ULONG(TheCore().Now()); }
 
+namespace pm::input {
+
+// Delivers what is due without waiting: posted messages, timer ticks and
+// paints.  Work other threads handed over (their message boxes) waits for the
+// loop proper, since a box cannot take input while a menu holds the mouse.
+std::int64_t Pump() {
+    Core& c = TheCore();
+    for (int n = 0; n < 256; ++n) {
+        QMSG q{};
+        {
+            std::lock_guard lock(c.mu);
+            if (!c.hmq) return -1;
+            if (!c.queue.empty()) {
+                if (c.queue.front().msg == WM_QUIT) break;  // the loop proper ends the program
+                q = c.queue.front();
+                c.queue.pop_front();
+            } else if (!TakeTimer(q) && !TakePaint(q)) {
+                break;
+            }
+        }
+        WinDispatchMsg(c.hab, &q);
+    }
+    std::lock_guard lock(c.mu);
+    return NextTimeout();
+}
+
+}  // namespace pm::input

@@ -183,6 +183,8 @@ void ListSelected(HWND combo, int index) {
         if (!w || w->kind != Kind::Combo || index < 0 || std::size_t(index) >= w->listItems.size()) return;
         w->listSelected = index;
         w->text = w->listItems[std::size_t(index)];
+        // A chosen item obeys the field's limit as typed text does.
+        if (w->textLimit > 0 && w->text.size() > std::size_t(w->textLimit)) w->text.resize(std::size_t(w->textLimit));
         dialog = w->parent;
         id = w->id;
         c.Notify(TopLevelOfLocked(combo), pmdrv::kControls);

@@ -93,7 +93,17 @@ void UpdateShownState(HWND topLevel) {
         nowShown = (w->style & WS_VISIBLE) && w->cx > 0 && w->cy > 0 && !w->minimized;
         if (nowShown == w->shown) return;
         w->shown = nowShown;
-        if (nowShown) w->invalid = true;
+        // Everything in a window that comes on the screen paints afresh.
+        if (nowShown) {
+            std::vector<HWND> stack{topLevel};
+            while (!stack.empty()) {
+                Window* x = c.FindWindow(stack.back());
+                stack.pop_back();
+                if (!x) continue;
+                x->invalid = true;
+                stack.insert(stack.end(), x->children.begin(), x->children.end());
+            }
+        }
         c.Notify(topLevel, pmdrv::kVisibility);
     }
     SendToTree(topLevel, WM_SHOW, MPFROMSHORT(nowShown ? TRUE : FALSE), 0);

@@ -138,4 +138,23 @@ TEST_F(Messages, QuitInsideAModalLoopEndsTheDialogAndTheOuterLoop) {
     EXPECT_EQ(q.msg, ULONG(WM_QUIT));
 }
 
+TEST_F(Messages, ThePumpDeliversWhatIsDueButLeavesQuitToTheLoop) {
+    // What a driver calls while the toolkit runs an open menu's own loop.
+    HWND client;
+    MakeFrame(0xCA17, &client);
+    g_ticks.clear();
+    g_clientHook = CountTicks;
+    WinStartTimer(hab, client, 666, 500);
+    WinPostMsg(client, WM_USER, 0, 0);
+    Log().clear();
+    EXPECT_EQ(pm::input::Pump(), 500);  // nothing due yet but the post
+    EXPECT_EQ(MessagesTo(client), std::vector<ULONG>{WM_USER});
+    WinPostMsg(client, WM_QUIT, 0, 0);
+    WinPostMsg(client, WM_USER + 1, 0, 0);
+    pm::input::Pump();
+    EXPECT_EQ(MessagesTo(client), std::vector<ULONG>{WM_USER});  // stopped at the quit
+    QMSG q;
+    EXPECT_FALSE(WinGetMsg(hab, &q, 0, 0, 0));
+}
+
 }  // namespace

@@ -140,7 +140,9 @@ Canvas RenderPointer(int id, int size) {
         case 12001:  // an alien face
             c = RenderUnit(size, [](double u, double v) {
                 double cu = u / 0.78, cv = (v - 0.22) / 0.76;
-                double chin = std::fabs(u) / (0.5 * Clamp01((v + 0.98) / 0.9)) + 0.0;
+                // The jaw narrows to nothing at the chin's tip: no width there, no chin.
+                double jaw = 0.5 * Clamp01((v + 0.98) / 0.9);
+                double chin = jaw > 0 ? std::fabs(u) / jaw : 2.0;
                 bool head = cu * cu + cv * cv < 1 || (v < 0.3 && v > -0.98 && chin < 1);
                 if (!head) return Rgba{{}, 0};
                 double su = u * 0.9, sv = (v - 0.1) * 0.9;

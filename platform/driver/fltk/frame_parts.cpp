@@ -1,5 +1,6 @@
 // Frame controls: our own title bar (system menu, title, minimise button),
 // the menu bar, and the client area that shows the frame's surface.
+#include <algorithm>
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
@@ -102,6 +103,24 @@ private:
 };
 
 // ---------------------------------------------------------------- system menu
+// FLTK runs a loop of its own while a pull-down is open; the program's
+// timers and posted messages go on through pm's pump meanwhile, so the planet
+// keeps turning behind an open menu.
+class PumpWhileMenuOpen {
+public:
+    PumpWhileMenuOpen() { Fl::add_timeout(0.0, Tick, this); }
+    ~PumpWhileMenuOpen() { Fl::remove_timeout(Tick, this); }
+    PumpWhileMenuOpen(const PumpWhileMenuOpen&) = delete;
+    PumpWhileMenuOpen& operator=(const PumpWhileMenuOpen&) = delete;
+
+private:
+    static void Tick(void* self) {
+        std::int64_t ms = pm::input::Pump();
+        double seconds = ms < 0 ? 0.25 : std::min<double>(std::max<std::int64_t>(ms, 1), 250) / 1000.0;
+        Fl::repeat_timeout(seconds, Tick, self);
+    }
+};
+
 class SysMenuPart : public Fl_Widget, public Part {
 public:
     explicit SysMenuPart(HWND h) : Fl_Widget(0, 0, 10, 10), Part(h) {}
@@ -161,7 +180,11 @@ public:
             {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
         };
         Fl_Widget_Tracker self(this);
-        const Fl_Menu_Item* picked = items->pulldown(x(), y(), w(), h(), nullptr, nullptr, nullptr, 0);
+        const Fl_Menu_Item* picked;
+        {
+            PumpWhileMenuOpen pump;
+            picked = items->pulldown(x(), y(), w(), h(), nullptr, nullptr, nullptr, 0);
+        }
         if (self.deleted()) return 1;
         pressed_ = false;
         redraw();
@@ -381,6 +404,15 @@ public:
         redraw();
     }
 
+    int handle(int event) override {
+        // A press or a shortcut may open a pull-down that runs until it closes.
+        if (event == FL_PUSH || event == FL_SHORTCUT || event == FL_KEYBOARD) {
+            PumpWhileMenuOpen pump;
+            return Fl_Menu_Bar::handle(event);
+        }
+        return Fl_Menu_Bar::handle(event);
+    }
+
     void draw() override {
         Fl_Menu_Bar::draw();
         // A light line above and a shadow line below separate the bar.
@@ -423,6 +455,9 @@ public:
         const bool left = Fl::event_button() == FL_LEFT_MOUSE;
         switch (event) {
             case FL_ENTER:
+                // Coming in from the title bar in one motion is a move too.
+                pm::input::MouseEvent(top->Hwnd(), mx, my, M::Move);
+                return 1;
             case FL_LEAVE: return 1;
             case FL_MOVE:
             case FL_DRAG: pm::input::MouseEvent(top->Hwnd(), mx, my, M::Move); return 1;
