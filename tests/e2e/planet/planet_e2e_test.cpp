@@ -179,6 +179,20 @@ TEST_F(PlanetE2eTest, TheFastSpeedTurnsAboutFourTimesASecond) {
   EXPECT_TRUE(Turns(seen, true, 5)) << Show(seen);
 }
 
+TEST_F(PlanetE2eTest, ThePlanetKeepsTurningWhileAMenuIsOpen) {
+  Start({{"CurPlanet", "207"}});
+  ASSERT_TRUE(WaitForPlanet(207, 5s));
+  // "~Help" opens its pull-down over the panel, clear of the square.
+  desk_.Click({client_.x + 122, client_.y - kMenuBar / 2});
+  std::this_thread::sleep_for(300ms);
+  Screenshot open = Screenshot::Grab(x_);
+  auto seen = Watch(207, 2600ms);
+  EXPECT_TRUE(Turns(seen, true, 3)) << Show(seen);
+  // The pull-down really was open over the desktop below the bar.
+  EXPECT_NE(open.Pixel(client_.x + 140, client_.y + 30), (Rgb{0, 0, 0}));
+  desk_.Key({"Escape"});
+}
+
 TEST_F(PlanetE2eTest, ARightClickMovesToTheNextPlanet) {
   Start({{"CurPlanet", "252"}});
   ASSERT_TRUE(WaitForPlanet(252, 5s));
