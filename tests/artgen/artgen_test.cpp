@@ -251,29 +251,29 @@ TEST(Artgen, TurningSurfacesReadAsTurningOneWay) {
     // 1, 2, 3, 1 reads as one turn and 3, 2, 1 as the other.
     int spheres = 0;
     for (int n = 201; n <= 252; ++n) {
-        artgen::SphereSpec spec;
-        if (!artgen::TurningSphere(n, &spec)) continue;
+        artgen::SphereSpec sphere;
+        if (!artgen::TurningSphere(n, &sphere)) continue;
         ++spheres;
-        spec.ring = {};
-        spec.outline = nullptr;  // a wobbling outline turns in the picture plane, not with the surface
-        spec.halo = spec.atmosphere = {};
-        spec.ambient = 1;
-        spec.limb = 0;
-        spec.bump = 0;
-        auto surface = spec.surface;
-        spec.surface = [surface](const artgen::Geo& g) {
+        sphere.ring = {};
+        sphere.outline = nullptr;  // a wobbling outline turns in the picture plane, not with the surface
+        sphere.halo = sphere.atmosphere = {};
+        sphere.ambient = 1;
+        sphere.limb = 0;
+        sphere.bump = 0;
+        auto surface = sphere.surface;
+        sphere.surface = [surface](const artgen::Geo& g) {
             artgen::Surface s = surface(g);
             s.shine = 0;
             return s;
         };
-        artgen::Canvas frames[3] = {artgen::RenderSphere(spec, 0), artgen::RenderSphere(spec, 1),
-                                    artgen::RenderSphere(spec, 2)};
+        artgen::Canvas frames[3] = {artgen::RenderSphere(sphere, 0), artgen::RenderSphere(sphere, 1),
+                                    artgen::RenderSphere(sphere, 2)};
         for (int f = 0; f < 3; ++f) {
             double left = 1e9, right = 1e9;
             for (int dy = -4; dy <= 4; ++dy)  // a tilted axis moves the surface aslant
                 for (int dx = 1; dx <= 10; ++dx) {
-                    left = std::min(left, ShiftError(frames[f], frames[(f + 1) % 3], spec, -dx, dy));
-                    right = std::min(right, ShiftError(frames[f], frames[(f + 1) % 3], spec, dx, dy));
+                    left = std::min(left, ShiftError(frames[f], frames[(f + 1) % 3], sphere, -dx, dy));
+                    right = std::min(right, ShiftError(frames[f], frames[(f + 1) % 3], sphere, dx, dy));
                 }
             EXPECT_LT(left, right * 0.95) << "entry " << n << " from frame " << f + 1;
         }

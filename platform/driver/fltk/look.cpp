@@ -47,17 +47,17 @@ struct FaceKey {
     Fl_Font bold;
 };
 
-FaceKey FaceFor(const pm::text::FontSpec& spec) {
+FaceKey FaceFor(const pm::text::FontSpec& font) {
     static std::map<std::string, FaceKey> cache;
-    if (auto it = cache.find(spec.face); it != cache.end()) return it->second;
-    pm::text::ResolvedFace rf = pm::text::ResolveFace(spec);
+    if (auto it = cache.find(font.face); it != cache.end()) return it->second;
+    pm::text::ResolvedFace rf = pm::text::ResolveFace(font);
     FaceKey k;
     if (rf.family.empty()) {
         k = rf.serif ? FaceKey{FL_TIMES, FL_TIMES_BOLD} : FaceKey{FL_HELVETICA, FL_HELVETICA_BOLD};
     } else {
         k = FaceKey{Register(rf.family, false), Register(rf.family, true)};
     }
-    cache[spec.face] = k;
+    cache[font.face] = k;
     return k;
 }
 
@@ -69,10 +69,10 @@ std::map<Fl_Font, Fl_Font>& BoldMap() {
 }  // namespace
 
 FlFont FontFor(const std::string& fontNameSize) {
-    pm::text::FontSpec spec = pm::text::ParseFontNameSize(fontNameSize.c_str());
-    FaceKey k = FaceFor(spec);
+    pm::text::FontSpec font = pm::text::ParseFontNameSize(fontNameSize.c_str());
+    FaceKey k = FaceFor(font);
     BoldMap()[k.plain] = k.bold;
-    return FlFont{k.plain, std::max(PointsToPixels(spec.points), 6)};
+    return FlFont{k.plain, std::max(PointsToPixels(font.points), 6)};
 }
 
 FlFont BoldOf(const FlFont& f) {
