@@ -136,15 +136,18 @@ TEST_F(StatsE2e, DefaultsShowTimeDateAndTheCyclingLines) {
   // One screenshot of each second for eight seconds (a new second shows a
   // new time line), read afterwards.
   std::vector<Screenshot> shots;
+  std::time_t lastShotAt = 0;  // when the newest kept screenshot was taken
   std::string lastTime;
   const auto until = std::chrono::steady_clock::now() + 8s;
   while (std::chrono::steady_clock::now() < until) {
+    const std::time_t takenAt = std::time(nullptr);
     Screenshot s = Shot();
     std::string key;
     for (int y = 44; y <= 60; ++y)
       for (int x = 75; x <= 160; ++x) key += char(At(s, x, y).g);
     if (key != lastTime && MainInk(s, 2, 15) != "none") {
       lastTime = key;
+      lastShotAt = takenAt;
       shots.push_back(std::move(s));
     }
     std::this_thread::sleep_for(150ms);
@@ -176,12 +179,12 @@ TEST_F(StatsE2e, DefaultsShowTimeDateAndTheCyclingLines) {
     EXPECT_EQ((a - order.begin() + 1) % 6, b - order.begin()) << seen[i] << " then " << seen[i + 1];
   }
 
-  // The time as the clock has it and the date month first (C locale).
+  // The time as the clock had it when the screenshot was taken (reading the
+  // screenshots takes a while), and the date month first (C locale).
   const Screenshot& s = shots.back();
   const std::string time = Ocr(s, 44, 60), date = Ocr(s, 20, 36);
-  const std::time_t now = std::time(nullptr);
   std::tm lt{};
-  localtime_r(&now, &lt);
+  localtime_r(&lastShotAt, &lt);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(time, m, std::regex("(\\d\\d):(\\d\\d):(\\d\\d)"))) << time;
   const int shown = std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]);
