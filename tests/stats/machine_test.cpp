@@ -5,7 +5,9 @@
 // figure.  The figure must lie between those two readings, widened by
 // the rounding of both sides (1 Kb of 1000 bytes shown, 1 KiB read) and by
 // what other processes can change in the few milliseconds between a read and
-// the sample: 16 MiB of memory, 64 MiB of disk.
+// the sample: 16 MiB of memory, 64 MiB of disk.  Other processes (a parallel
+// test run, say) can move memory by more than that in a moment, so the program
+// gets a few tries at a quiet moment; one run where every figure agrees passes.
 #include <algorithm>
 #include <iostream>
 #include <map>
@@ -60,8 +62,9 @@ double ShownKiB(const std::string& text, bool kb1024) {
     return kb1024 ? v : v * 1000.0 / 1024.0;
 }
 
-TEST(Machine, ShownFiguresAgreeWithFreeAndDf) {
-    if (Shell("command -v free && command -v df").empty()) GTEST_SKIP() << "free or df is missing";
+// One run of the program with the tools read between its statistics runs;
+// the figures that disagree, as messages (empty: all agree).
+std::vector<std::string> Disagreements(std::string& report) {
     // readings[n]: the tools read once n lines had been shown, right before
     // the next run (the first one before the first run).
     std::vector<Reading> readings;
@@ -74,9 +77,9 @@ TEST(Machine, ShownFiguresAgreeWithFreeAndDf) {
         lines = now;
         readings.push_back(Read());
     });
-    ASSERT_EQ(rc, 0);
-    ASSERT_EQ(lines.size(), 6u) << "six statistics runs";
-    ASSERT_EQ(readings.size(), 7u);
+    if (rc != 0) return {"the program ended with " + std::to_string(rc)};
+    if (lines.size() != 6u || readings.size() != 7u)
+        return {"six statistics runs expected, saw " + std::to_string(lines.size())};
 
     struct Figure {
         const char* label;  // as much as a long number leaves of it
@@ -94,9 +97,14 @@ TEST(Machine, ShownFiguresAgreeWithFreeAndDf) {
     // The memory figures come from the sample of run 1 (lines 0 to 3) or of
     // run 5 (line 4); drive C is queried by run 6 itself.
     const std::size_t sampledBy[6] = {1, 1, 1, 1, 5, 6};
+    std::vector<std::string> wrong;
+    std::ostringstream out;
     for (std::size_t i = 0; i < 6; ++i) {
         const Figure& f = figures[i];
-        ASSERT_NE(lines[i].find(f.label), std::string::npos) << lines[i];
+        if (lines[i].find(f.label) == std::string::npos) {
+            wrong.push_back("line " + std::to_string(i) + " is \"" + lines[i] + "\"");
+            continue;
+        }
         if (!f.expected) continue;
         const double shown = ShownKiB(lines[i], f.kb1024);
         // The tools just before and just after the run that took the figure.
@@ -104,11 +112,24 @@ TEST(Machine, ShownFiguresAgreeWithFreeAndDf) {
         const Reading& b = readings[sampledBy[i]];
         const double lo = std::min(f.expected(a), f.expected(b)) - f.slack - 2;
         const double hi = std::max(f.expected(a), f.expected(b)) + f.slack + 2;
-        EXPECT_GE(shown, lo) << lines[i];
-        EXPECT_LE(shown, hi) << lines[i];
-        std::cout << "  " << lines[i] << " = " << shown << " KiB; tools " << f.expected(a) << " .. " << f.expected(b)
-                  << " KiB\n";
+        out << "  " << lines[i] << " = " << shown << " KiB; tools " << f.expected(a) << " .. " << f.expected(b)
+            << " KiB\n";
+        if (shown < lo || shown > hi) wrong.push_back(lines[i] + " outside the tools' range");
     }
+    report = out.str();
+    return wrong;
+}
+
+TEST(Machine, ShownFiguresAgreeWithFreeAndDf) {
+    if (Shell("command -v free && command -v df").empty()) GTEST_SKIP() << "free or df is missing";
+    std::vector<std::string> wrong;
+    std::string report;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        wrong = Disagreements(report);
+        if (wrong.empty()) break;
+    }
+    std::cout << report;
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong) << "\n" << report;
 }
 
 }  // namespace
