@@ -110,6 +110,16 @@ void Desktop::Key(WindowId w, const std::vector<std::string>& keys) const {
   std::vector<std::string> args = {"key", "--window", std::to_string(w)};
   Append(args, keys);
   ToWindow(w, args);
+  // A key that closed its window could not be released there: release it
+  // now, or it stays down and repeats into whatever window comes next.
+  if (!RunCommand({"xdotool", "getwindowname", std::to_string(w)}, {x_.DisplayEnv()}).ok()) {
+    std::vector<std::string> up = {"keyup"};
+    Append(up, keys);
+    try {
+      Xdotool(up);
+    } catch (const std::runtime_error&) {
+    }
+  }
 }
 
 void Desktop::Key(const std::vector<std::string>& keys) const {
