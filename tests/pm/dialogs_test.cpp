@@ -196,4 +196,30 @@ TEST_F(Dialogs, AMessageBoxFromAWorkerBlocksOnlyThatWorkerUntilDismissed) {
     EXPECT_EQ(modals[0].text, "From a worker");
 }
 
+TEST_F(Dialogs, AWorkerWaitingForItsBoxIsReleasedWhenTheQueueGoes) {
+    // The program is shutting down: no loop will ever show the box.
+    std::atomic<bool> returned{false};
+    std::atomic<ULONG> answer{0};
+    std::thread worker([&] {
+        answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Too late", "Worker", 0, MB_OK);
+        returned = true;
+    });
+    // A worker that never comes back must not hang the test run.
+    struct Detach {
+        std::thread& t;
+        std::atomic<bool>& done;
+        ~Detach() {
+            if (!done && t.joinable()) t.detach();
+        }
+    } detach{worker, returned};
+    // Give the worker time to hand its box over, then take the queue away.
+    for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(WinDestroyMsgQueue(hmq));
+    hmq = 0;
+    for (int i = 0; i < 2000 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(returned) << "the worker still waits for a box nobody will show";
+    worker.join();
+    EXPECT_EQ(answer.load(), ULONG(MBID_ERROR));
+}
+
 }  // namespace
