@@ -68,7 +68,11 @@ vandrel_configure() {
 
 # vandrel_has_target <build dir> <target>
 vandrel_has_target() {
-  ninja -C "$1" -t targets all 2>/dev/null | grep -q "^$2: "
+  # Read the whole list first: grep -q stopping early would break ninja's
+  # pipe, and under pipefail a found target would count as missing.
+  local targets
+  targets="$(ninja -C "$1" -t targets all 2>/dev/null)" || return 1
+  grep -q "^$2: " <<<"$targets"
 }
 
 # Xvfb on a display number of its own choosing (-displayfd), so parallel users never collide.
