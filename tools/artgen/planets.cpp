@@ -1200,7 +1200,7 @@ Canvas Scanner(int f) {
     });
 }
 
-// An entry is a sphere spec (turned by the renderer) or a picture of its own.
+// An entry is a sphere description (turned by the renderer) or a picture of its own.
 struct Recipe {
     SphereSpec (*sphere)();
     Canvas (*render)(int frame);
@@ -1274,10 +1274,10 @@ Canvas RenderPlanet(int number, int frame) {
     return RenderSphere(it->second.sphere(), frame);
 }
 
-bool TurningSphere(int number, SphereSpec* spec) {
+bool TurningSphere(int number, SphereSpec* sphere) {
     auto it = Recipes().find(number);
     if (it == Recipes().end() || !it->second.sphere || !it->second.turns) return false;
-    if (spec) *spec = it->second.sphere();
+    if (sphere) *sphere = it->second.sphere();
     return true;
 }
 

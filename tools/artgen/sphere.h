@@ -70,7 +70,7 @@ bool SphereCovers(const SphereSpec& s, double x, double y, int frame);
 
 // The sphere of a planet entry whose surface visibly turns (most of them);
 // false for pictures, moving bodies and face-on discs.
-bool TurningSphere(int number, SphereSpec* spec);
+bool TurningSphere(int number, SphereSpec* sphere);
 
 // An earth-like surface: seas, land, ice caps, optionally clouds.
 Surface EarthLikeSurface(const Geo& g, int seed, bool clouds);
