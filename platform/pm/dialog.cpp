@@ -2,6 +2,7 @@
 // message boxes.  Dialogs and message boxes are modal: each runs a nested
 // message loop on the main thread, so timers keep ticking behind them.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -204,10 +205,39 @@ MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+namespace {
+
+// The button whose text marks `ch` as its mnemonic ("~Set..." for s), if any.
+HWND MnemonicButton(HWND dialog, USHORT ch) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* d = c.FindWindow(dialog);
+    if (!d || ch == 0 || ch > 0x7F) return 0;
+    const int want = std::tolower(ch);
+    for (HWND h : d->children) {
+        Window* w = c.FindWindow(h);
+        if (!w || w->kind != Kind::Button || (w->style & WS_DISABLED)) continue;
+        std::size_t tilde = w->text.find('~');
+        if (tilde != std::string::npos && tilde + 1 < w->text.size() &&
+            std::tolower(static_cast<unsigned char>(w->text[tilde + 1])) == want)
+            return h;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool DialogKey(HWND dialog, const input::Key& key) {
     Core& c = TheCore();
     bool enter = key.vk == VK_NEWLINE || key.vk == VK_ENTER;
     bool esc = key.vk == VK_ESC;
+    // Alt and a button's underlined letter press that button.
+    if (key.alt && !key.ctrl && key.ch) {
+        if (HWND button = MnemonicButton(dialog, key.ch)) {
+            ClickButton(button);
+            return true;
+        }
+    }
     if (!enter && !esc) {
         PostInternal(dialog, WM_CHAR, MPFROM2SHORT(key.vk ? KC_VIRTUALKEY : KC_CHAR, 1),
                      MPFROM2SHORT(key.ch, key.vk));

@@ -79,6 +79,22 @@ TEST_F(Dialogs, EscapeCancelsAndTheDefaultProcedureDismissesWithTheCommand) {
     EXPECT_EQ(pmtest::UnansweredModals(), 1);
 }
 
+TEST_F(Dialogs, AltAndAnUnderlinedLetterPressThatButton) {
+    HWND client;
+    MakeFrame(0xCA17, &client);
+    pmtest::OnNextModal([](HWND dlg) {
+        pm::input::Key key;
+        key.alt = true;
+        key.ch = 'c';  // "Check" has no mnemonic, "Cancel" none either: nothing happens
+        pmtest::PressKey(dlg, key);
+        EXPECT_FALSE(pmtest::ControlChecked(dlg, kCheck));
+        key.ch = 'O';  // "~OK", either case
+        pmtest::PressKey(dlg, key);
+    });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, LoggingDlgProc, 0, kDialogId, nullptr), ULONG(kOk));
+    EXPECT_EQ(pmtest::UnansweredModals(), 0);
+}
+
 TEST_F(Dialogs, RadioGroupsCheckBoxesEntryLimitsAndLists) {
     HWND client;
     MakeFrame(0xCA17, &client);
