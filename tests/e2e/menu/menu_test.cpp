@@ -17,6 +17,7 @@
 
 #include "platform/pm/profile_api.h"
 #include "tests/e2e/harness/harness.h"
+#include "tests/e2e/vandrel_e2e.h"
 
 namespace e2e {
 namespace {
@@ -83,31 +84,12 @@ std::optional<int> StoredNumber(const fs::path& file, const char* key) {
     return v;
 }
 
-class MenuE2e : public ::testing::Test {
+class MenuE2e : public VandrelE2e {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vandrel-menu-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            Shot().SavePng("menu/failed-" + name + ".png");
-            if (app_) std::cerr << "vandrel said:\n" << app_->Stdout() << app_->Stderr();
-        }
-        if (app_) app_->Kill();
-        app_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    fs::path Profile() const { return dir_ / "VNDRL_11.INI"; }
+    MenuE2e() : VandrelE2e("menu", "/tmp/vandrel-menu-e2e-XXXXXX") {}
 
     void Start() {
-        ProcessOptions o;
-        o.cwd = dir_;
-        app_.emplace(x_.Run({VANDREL_PATH}, o));
+        Launch();
         auto w = desk_.FindWindow(kFrameName, 15s);
         ASSERT_TRUE(w) << "the frame did not appear";
         frame_ = *w;
@@ -119,16 +101,16 @@ protected:
     void EndWithF3() {
         desk_.Key(frame_, {"F3"});
         desk_.Xdotool({"keyup", "F3"});
-        std::optional<int> rc = app_->WaitExit(10s);
+        std::optional<int> rc = program_->WaitExit(10s);
         EXPECT_EQ(rc, 0);
         if (!rc) {
             // Where it hangs.
-            CommandResult bt = RunCommand({"gdb", "-p", std::to_string(app_->Pid()), "-batch", "-ex",
+            CommandResult bt = RunCommand({"gdb", "-p", std::to_string(program_->Pid()), "-batch", "-ex",
                                            "thread apply all bt"},
                                           {}, 60s);
             std::cerr << bt.out << bt.err;
         }
-        app_.reset();
+        program_.reset();
     }
 
     // Escape to every named window on the screen but the frame.
@@ -240,10 +222,6 @@ protected:
         EXPECT_TRUE(PullDowns().empty()) << "a menu stayed open";
     }
 
-    XServer x_;
-    Desktop desk_{x_};
-    fs::path dir_;
-    std::optional<Process> app_;
     WindowId frame_ = 0;
 };
 

@@ -14,6 +14,7 @@
 
 #include "resources/images.h"
 #include "tests/e2e/harness/harness.h"
+#include "tests/e2e/vandrel_e2e.h"
 #include "tests/e2e/planet/x_cursor.h"
 
 namespace e2e {
@@ -70,35 +71,17 @@ ULONG PlanetPointerShown(const CursorImage& c) {
   return 0;
 }
 
-class PlanetE2eTest : public ::testing::Test {
+class PlanetE2eTest : public VandrelE2e {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vandrel-e2e-planet-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      Screenshot::Grab(x_).SavePng("planet/failed-" + name + ".png");
-      if (program_) std::cerr << "vandrel said:\n" << program_->Stdout() << program_->Stderr();
-    }
-    if (program_) program_->Kill();
-    program_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  PlanetE2eTest() : VandrelE2e("planet") {}
 
   // Starts the program with these profile settings (as the profile stores
   // them), its frame's lower-left corner at (300, 300) on the desktop.
-  void Start(std::vector<std::pair<std::string, std::string>> settings = {}) {
-    std::ofstream ini(dir_ / "VNDRL_11.INI");
-    ini << "[Vandrel]\nXPosition=300\nYPosition=300\nRandomPlanet=0\nAboutActive=0\n";
-    for (const auto& [k, v] : settings) ini << k << "=" << v << "\n";
-    ini.close();
-    ProcessOptions o;
-    o.cwd = dir_;
-    program_.emplace(x_.Run({VANDREL_PATH}, o));
+  void Start(ProfileSettings settings = {}) {
+    ProfileSettings all = {{"XPosition", "300"}, {"YPosition", "300"}, {"RandomPlanet", "0"}, {"AboutActive", "0"}};
+    all.insert(all.end(), settings.begin(), settings.end());
+    WriteProfile(all);
+    Launch();
     auto w = desk_.FindWindow(kFrameName, 10s);
     ASSERT_TRUE(w) << "the frame did not appear";
     frame_ = *w;
@@ -135,10 +118,6 @@ class PlanetE2eTest : public ::testing::Test {
   }
   Point InSquare() const { return {square_.x + 32, square_.y + 32}; }
 
-  XServer x_;
-  Desktop desk_{x_};
-  std::filesystem::path dir_;
-  std::optional<Process> program_;
   WindowId frame_ = 0;
   Rect client_, square_;
 };

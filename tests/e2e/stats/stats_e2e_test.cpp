@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/harness.h"
+#include "tests/e2e/vandrel_e2e.h"
 
 namespace e2e {
 namespace {
@@ -48,35 +49,16 @@ std::string Name(Rgb c) {
   return "other";
 }
 
-class StatsE2e : public ::testing::Test {
+class StatsE2e : public VandrelE2e {
  protected:
-  void SetUp() override {
-    // Short enough for the program's 16-character swap directory.
-    char tmpl[] = "/tmp/vsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      Screenshot::Grab(x_).SavePng("stats/failed-" + name + ".png");
-      if (program_) std::cerr << "vandrel said:\n" << program_->Stdout() << program_->Stderr();
-    }
-    if (program_) program_->Kill();
-    program_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  // The directory short enough for the program's 16-character swap directory.
+  StatsE2e() : VandrelE2e("stats", "/tmp/vsXXXXXX") {}
 
-  void Start(const std::vector<std::pair<std::string, std::string>>& settings, int width = 260) {
-    std::ofstream ini(dir_ / "VNDRL_11.INI");
-    ini << "[Vandrel]\nXPosition=300\nYPosition=300\nRandomPlanet=0\nAboutActive=0\n";
-    for (const auto& [k, v] : settings) ini << k << "=" << v << "\n";
-    ini.close();
-    ProcessOptions o;
-    o.cwd = dir_;
-    o.env = {"LC_ALL=C"};
-    program_.emplace(x_.Run({VANDREL_PATH}, o));
+  void Start(const ProfileSettings& settings, int width = 260) {
+    ProfileSettings all = {{"XPosition", "300"}, {"YPosition", "300"}, {"RandomPlanet", "0"}, {"AboutActive", "0"}};
+    all.insert(all.end(), settings.begin(), settings.end());
+    WriteProfile(all);
+    Launch({}, {"LC_ALL=C"});
     auto w = desk_.FindWindow(kFrameName, 10s);
     ASSERT_TRUE(w) << "the frame did not appear";
     frame_ = *w;
@@ -116,10 +98,6 @@ class StatsE2e : public ::testing::Test {
     s.Crop({f_.x - 4, f_.y - 4, f_.w + 8, f_.h + 8}).SavePng("stats/" + name + ".png");
   }
 
-  XServer x_;
-  Desktop desk_{x_};
-  std::filesystem::path dir_;
-  std::optional<Process> program_;
   WindowId frame_ = 0;
   Rect f_;
 };
