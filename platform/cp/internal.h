@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "platform/cp.h"
+#include "platform/cp/cp437.h"
 
 namespace cp {
 
-// ---- code page 437 <-> UTF-8 ----------------------------------------------
-// Host names are UTF-8; a byte that is not valid UTF-8, or a character code
-// page 437 lacks, becomes '?'.
-std::string Utf8ToCp437(std::string_view utf8);
-std::string Cp437ToUtf8(std::string_view cp437);
+// ---- code page 437 (the codec is cp437.h) -------------------------------
 // Upper case within code page 437 (ASCII letters and the accented pairs).
 unsigned char Cp437Upper(unsigned char c);
 bool Cp437EqualNoCase(std::string_view a, std::string_view b);

@@ -21,6 +21,7 @@
 #include "platform/driver/driver.h"
 #include "platform/pm.h"
 #include "platform/pm/surface.h"
+#include "platform/pm/testing.h"
 
 namespace pm {
 
@@ -138,16 +139,6 @@ struct PresentationSpace {
     LONG color = CLR_DEFAULT;
 };
 
-// A text drawn by GpiCharStringAt, for tests that read what was written
-// rather than glyph pixels.
-struct TextDrawn {
-    HWND topLevel;
-    HWND window;
-    LONG x, y;      // the baseline's left end, window coordinates
-    LONG color;     // colour index
-    std::string text;
-};
-
 // ---------------------------------------------------------------- the layer
 class Core {
 public:
@@ -168,7 +159,6 @@ public:
     HWND active = 0;
     HPOINTER pointer = 0;
     int quitPosted = 0;  // WM_QUIT seen by a nested loop, to be posted again
-    std::function<void(const TextDrawn&)> textObserver;  // set by the test driver
 
     // Work handed to the main thread by other threads (message boxes, sends).
     struct Request {
@@ -235,17 +225,11 @@ const IMAGEDEF* FindImage(ULONG id, int preferredSize = 32);
 bool DecodeImage(const IMAGEDEF& image, std::vector<std::uint32_t>& argb);
 Rgb ColorIndexToRgb(LONG color);
 
-// Fault injection for tests (faults.cpp).
-enum class Fault { Initialize, CreateMsgQueue, RegisterClass, CreateStdWindow, SetWindowPos, StartTimer };
+// Test support (testing.cpp): faults on demand, the log of texts drawn.
 bool ConsumeFault(Fault f);
-void InjectFault(Fault f, int count);
-void ClearFaults();
+void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::string& text);
 
 // Pointers (draw.cpp).
 bool PointerImageLocked(HPOINTER h, model::ImageInfo& out);
-
-// Dialog units (dialog.cpp).
-int DialogUnitsToPixelsX(int du);
-int DialogUnitsToPixelsY(int du);
 
 }  // namespace pm

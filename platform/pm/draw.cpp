@@ -197,7 +197,7 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchString) {
         std::lock_guard slock(t.surface->Mutex());
         text::DrawTextLocked(*t.surface, t.clip, x, y, font, s.data(), s.size(), color);
     }
-    if (c.textObserver) c.textObserver(TextDrawn{t.top->hwnd, ps->hwnd, pptlPoint->x, pptlPoint->y, ps->color, s});
+    LogText(t.top->hwnd, ps->hwnd, pptlPoint->x, pptlPoint->y, ps->color, s);
     Changed(t, PixelRect{x, y - m.descent, x + width + 1, y + m.ascent + 1});
     ps->current = POINTL{pptlPoint->x + width, pptlPoint->y};
     return GPI_OK;

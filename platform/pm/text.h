@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/cp/cp437.h"
 #include "platform/pm/surface.h"
 
 namespace pm::text {
@@ -51,15 +52,13 @@ void DrawTextLocked(Surface& s, const PixelRect& clip, int x, int y, const FontS
 // On by default; off gives two-colour text (every pixel either untouched or c).
 void SetAntialiasing(bool on);
 
-// Every byte maps to one character: 0x01-0x1F are their graphic symbols (0x01
-// is '☺') except tab, newline and carriage return, 0x7F is '⌂', 0xFF a no-break
-// space.  Utf8ToCp437 inverts that exactly and gives '?' for characters code
-// page 437 lacks (and for each byte of malformed UTF-8).
-std::string Cp437ToUtf8(const char* cp437, std::size_t len);
-std::string Utf8ToCp437(const std::string& utf8);
-
-// The Unicode code point of one code page 437 byte, as above.
-char32_t Cp437ToUnicode(unsigned char byte);
+// The platform's one code page 437 codec (platform/cp/cp437.h), under the
+// names the drawing code and the drivers use.
+inline std::string Cp437ToUtf8(const char* cp437, std::size_t len) {
+    return cp437 ? cp::Cp437ToUtf8(std::string_view(cp437, len)) : std::string();
+}
+inline std::string Utf8ToCp437(const std::string& utf8) { return cp::Utf8ToCp437(utf8); }
+inline char32_t Cp437ToUnicode(unsigned char byte) { return cp::Cp437ToUnicode(byte); }
 
 // The face the font name resolves to, so the FLTK driver can use the same.
 // family and file are empty when the machine has no usable font.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "planet/planet.h"
-#include "platform/pm/core.h"
+#include "platform/pm/testing.h"
 #include "resources/registry.h"
 #include "state/state.h"
 #include "tests/planet/planet_fixture.h"
@@ -196,7 +196,7 @@ TEST_F(AnimationTest, TheGateIsClearWhileTheFrameIsDrawn) {
     TID tid = 0;
     {
         // The worker waits for the layer while we hold it.
-        std::unique_lock hold(pm::TheCore().mu);
+        pmtest::LayerHold hold;
         VandrelThreadCompleted = 1;
         ASSERT_EQ(DosCreateThread(&tid, VandrelDisplay, 0, 0, 8192), 0u);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "planet/planet.h"
-#include "platform/pm/core.h"
+#include "platform/pm/testing.h"
 #include "resources/vndrl_11.h"
 #include "state/state.h"
 #include "tests/planet/planet_fixture.h"

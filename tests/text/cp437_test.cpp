@@ -2,7 +2,6 @@
 // display and the keyboard speak UTF-8.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "platform/pm/text.h"
@@ -14,38 +13,38 @@ using pm::text::Utf8ToCp437;
 
 std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
 
-TEST(Cp437, EveryByteRoundTripsAndMapsToItsOwnCharacter) {
-    std::set<std::string> seen;
+// The code page as a chart: row = high nibble, column = low nibble.
+const char* const kChart[16][16] = {
+    /* 0_ */ {"", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "\t", "\n", "♂", "♀", "\r", "♫", "☼"},
+    /* 1_ */ {"►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"},
+    /* 2_ */ {" ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/"},
+    /* 3_ */ {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?"},
+    /* 4_ */ {"@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O"},
+    /* 5_ */ {"P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_"},
+    /* 6_ */ {"`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o"},
+    /* 7_ */ {"p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂"},
+    /* 8_ */ {"Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å"},
+    /* 9_ */ {"É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ"},
+    /* A_ */ {"á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»"},
+    /* B_ */ {"░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐"},
+    /* C_ */ {"└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧"},
+    /* D_ */ {"╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀"},
+    /* E_ */ {"α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩"},
+    /* F_ */ {"≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0"},
+};
+
+// Both directions for every byte, through the platform's one codec and the
+// names the drawing code uses; the whole range in one string as well.
+TEST(Cp437, EveryByteBothWaysAgainstTheChart) {
     std::string all;
     for (int b = 0; b < 256; ++b) {
-        const std::string utf8 = Cp437ToUtf8(Byte(b).data(), 1);
-        EXPECT_EQ(Utf8ToCp437(utf8), Byte(b)) << "byte " << b;
-        EXPECT_TRUE(seen.insert(utf8).second) << "byte " << b << " shares its character";
+        const std::string want = b == 0 ? std::string(1, '\0') : std::string(kChart[b / 16][b % 16]);
+        EXPECT_EQ(cp::Cp437ToUtf8(Byte(b)), want) << "byte " << b;
+        EXPECT_EQ(cp::Utf8ToCp437(want), Byte(b)) << "byte " << b;
+        EXPECT_EQ(Cp437ToUtf8(Byte(b).data(), 1), want) << "byte " << b;
         all += Byte(b);
     }
     EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all.data(), all.size())), all);
-}
-
-TEST(Cp437, NamedCharacters) {
-    struct Case {
-        int byte;
-        const char* utf8;
-    } cases[] = {
-        {0xCD, "═"}, {0xDB, "█"}, {0xE0, "α"}, {0xE1, "ß"}, {0xE2, "Γ"},   {0xC4, "─"},
-        {0xB0, "░"}, {0xB3, "│"}, {0xC9, "╔"}, {0xBC, "╝"}, {0xDF, "▀"},   {0x80, "Ç"},
-        {0x81, "ü"}, {0x94, "ö"}, {0x9E, "₧"}, {0x9F, "ƒ"}, {0xA8, "¿"},   {0xA9, "⌐"},
-        {0xE3, "π"}, {0xE4, "Σ"}, {0xE6, "µ"}, {0xEA, "Ω"}, {0xEC, "∞"},   {0xF1, "±"},
-        {0xF8, "°"}, {0xFB, "√"}, {0xFD, "²"}, {0xFE, "■"}, {0xFF, "\u00A0"},
-        {0x01, "☺"}, {0x03, "♥"}, {0x10, "►"}, {0x1E, "▲"}, {0x7F, "⌂"},
-        // Layout characters stay themselves.
-        {'\t', "\t"}, {'\n', "\n"}, {'\r', "\r"}, {'A', "A"}, {'~', "~"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Cp437ToUtf8(Byte(c.byte).data(), 1), c.utf8) << "byte " << c.byte;
-        EXPECT_EQ(Utf8ToCp437(c.utf8), Byte(c.byte)) << c.utf8;
-    }
-    const std::string nul(1, '\0');
-    EXPECT_EQ(Cp437ToUtf8(nul.data(), 1), nul);
 }
 
 TEST(Cp437, TypedText) {

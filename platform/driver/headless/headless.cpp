@@ -6,7 +6,6 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/pm/core.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ struct State {
     std::deque<std::function<void(HWND)>> handlers;
     std::deque<HWND> pendingModals;
     std::vector<pmtest::ModalRecord> modals;
-    std::vector<pmtest::TextRecord> texts;
     int unanswered = 0;
     std::atomic<bool> woken{false};
 };
@@ -34,10 +32,7 @@ State& S() {
 class HeadlessDriver : public pmdrv::Driver {
 public:
     bool Open() override {
-        pm::TheCore().textObserver = [](const pm::TextDrawn& t) {
-            std::lock_guard lock(S().mu);
-            S().texts.push_back(pmtest::TextRecord{t.topLevel, t.window, t.x, t.y, t.color, t.text});
-        };
+        pmtest::KeepTextLog(true);
         return true;
     }
     void Close() override {}
@@ -51,8 +46,8 @@ public:
     void Wait(std::int64_t timeoutMs) override {
         State& s = S();
         if (s.woken.exchange(false)) return;
-        // A modal window waiting for its user comes first.  The layer's lock
-        // is taken before ours, never inside it.
+        // A modal window waiting for its user comes first.  Our lock is never
+        // held while calling into the layer.
         HWND modal = 0;
         std::function<void(HWND)> handler;
         for (;;) {
@@ -105,7 +100,7 @@ public:
                 s.now += std::uint64_t(timeoutMs);
             }
         }
-        if (quit) pm::PostInternal(0, WM_QUIT, 0, 0);
+        if (quit) WinPostMsg(NULLHANDLE, WM_QUIT, 0, 0);
     }
 
     void Wake() override { S().woken = true; }
@@ -159,11 +154,11 @@ void Reset() {
     s.handlers.clear();
     s.pendingModals.clear();
     s.modals.clear();
-    s.texts.clear();
     s.unanswered = 0;
     s.screenW = 1024;
     s.screenH = 768;
-    pm::ClearFaults();
+    pmtest::ClearFaults();
+    pmtest::ClearTexts();
 }
 
 void SetScreenSize(int width, int height) {
@@ -206,103 +201,5 @@ int UnansweredModals() {
     std::lock_guard lock(S().mu);
     return S().unanswered;
 }
-
-HWND Control(HWND dialog, ULONG id) { return WinWindowFromID(dialog, id); }
-
-void Click(HWND control) { pm::input::ButtonClicked(control); }
-void ClickId(HWND dialog, ULONG id) { Click(Control(dialog, id)); }
-
-void Type(HWND control, const std::string& cp437) {
-    pm::input::FocusChanged(control);
-    pm::input::TextEdited(control, cp437);
-}
-
-void SelectListItem(HWND combo, int index) { pm::input::ListSelected(combo, index); }
-
-void PressKey(HWND topLevel, const pm::input::Key& key) { pm::input::KeyEvent(topLevel, key); }
-
-void PressEnter(HWND topLevel) {
-    pm::input::Key k;
-    k.vk = VK_NEWLINE;
-    PressKey(topLevel, k);
-}
-
-void PressEscape(HWND topLevel) {
-    pm::input::Key k;
-    k.vk = VK_ESC;
-    PressKey(topLevel, k);
-}
-
-void Choose(HWND frame, USHORT menuItem) { pm::input::MenuCommand(frame, menuItem); }
-
-void Mouse(HWND window, int x, int y, pm::input::Mouse what) {
-    HWND top;
-    int dx = 0, dy = 0;
-    {
-        pm::Core& c = pm::TheCore();
-        std::lock_guard lock(c.mu);
-        top = pm::TopLevelOfLocked(window);
-        pm::OffsetInTopLevelLocked(window, dx, dy);
-    }
-    pm::input::MouseEvent(top, x + dx, y + dy, what);
-}
-
-void Minimize(HWND frame) { pm::input::SysCommand(frame, SC_MINIMIZE); }
-void Restore(HWND frame) { pm::input::SysCommand(frame, SC_RESTORE); }
-void Close(HWND topLevel) { pm::input::CloseRequested(topLevel); }
-
-pm::Rgb Pixel(HWND window, int x, int y) {
-    pm::Core& c = pm::TheCore();
-    std::lock_guard lock(c.mu);
-    HWND top = pm::TopLevelOfLocked(window);
-    pm::Window* t = c.FindWindow(top);
-    if (!t || !t->surface) return 0;
-    int dx, dy;
-    pm::OffsetInTopLevelLocked(window, dx, dy);
-    std::lock_guard slock(t->surface->Mutex());
-    return t->surface->GetLocked(x + dx, y + dy);
-}
-
-std::vector<TextRecord> Texts() {
-    std::lock_guard lock(S().mu);
-    return S().texts;
-}
-
-void ClearTexts() {
-    std::lock_guard lock(S().mu);
-    S().texts.clear();
-}
-
-USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask) {
-    pm::Core& c = pm::TheCore();
-    std::lock_guard lock(c.mu);
-    pm::Window* f = c.FindWindow(frame);
-    if (!f) return 0;
-    for (HWND h : f->frameControls) {
-        pm::Window* m = c.FindWindow(h);
-        USHORT value = 0;
-        if (m && m->kind == pm::model::Kind::Menu && pm::QueryMenuItemAttrLocked(*m, id, true, mask, value))
-            return value;
-    }
-    return 0;
-}
-
-std::string ControlText(HWND dialog, ULONG id) {
-    char buf[1024];
-    WinQueryDlgItemText(dialog, id, sizeof buf, buf);
-    return buf;
-}
-
-bool ControlChecked(HWND dialog, ULONG id) {
-    return WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0) != 0;
-}
-
-pm::model::WindowInfo Info(HWND hwnd) {
-    pm::model::WindowInfo info;
-    pm::model::Query(hwnd, info);
-    return info;
-}
-
-void InjectFault(Fault f, int count) { pm::InjectFault(pm::Fault(int(f)), count); }
 
 }  // namespace pmtest

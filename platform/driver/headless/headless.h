@@ -1,7 +1,8 @@
 // The headless driver's test interface: a virtual clock, a scripted user and
 // readings of what the program drew and showed.
 //
-// Tests link vandrel_headless instead of the FLTK driver.  The message loop
+// Tests link vandrel_headless instead of the FLTK driver; what they read of
+// the layer and do to it is pm's own test support (platform/pm/testing.h).  The message loop
 // then never waits in real time: when the program has nothing to do, the
 // virtual clock jumps to the next timer; when it would wait for ever, or past
 // the time limit, the driver posts WM_QUIT.  Modal windows (dialogs and
@@ -16,10 +17,11 @@
 
 #include "platform/driver/driver.h"
 #include "platform/pm.h"
+#include "platform/pm/testing.h"
 
 namespace pmtest {
 
-// Forgets handlers, records, faults and the time limit; the clock goes on.
+// Forgets handlers, records, faults, texts and the time limit; the clock goes on.
 void Reset();
 
 void SetScreenSize(int width, int height);
@@ -48,41 +50,5 @@ struct ModalRecord {
 void OnNextModal(std::function<void(HWND modal)> handler);
 std::vector<ModalRecord> Modals();
 int UnansweredModals();
-
-// ---------------------------------------------------------------- the user
-HWND Control(HWND dialog, ULONG id);
-void Click(HWND control);
-void ClickId(HWND dialog, ULONG id);
-void Type(HWND control, const std::string& cp437);  // replaces the text, as typed (the limit applies)
-void SelectListItem(HWND combo, int index);
-void PressKey(HWND topLevel, const pm::input::Key& key);
-void PressEnter(HWND topLevel);
-void PressEscape(HWND topLevel);
-void Choose(HWND frame, USHORT menuItem);   // picks a menu item
-void Mouse(HWND window, int x, int y, pm::input::Mouse what);  // window coordinates
-void Minimize(HWND frame);
-void Restore(HWND frame);
-void Close(HWND topLevel);                  // the window manager's close button
-
-// ---------------------------------------------------------------- readings
-pm::Rgb Pixel(HWND window, int x, int y);   // window coordinates, read from its top-level's surface
-struct TextRecord {
-    HWND topLevel;
-    HWND window;
-    LONG x, y;
-    LONG color;
-    std::string text;
-};
-std::vector<TextRecord> Texts();
-void ClearTexts();
-USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask);  // through the frame's menu, attached or not
-std::string ControlText(HWND dialog, ULONG id);
-bool ControlChecked(HWND dialog, ULONG id);
-pm::model::WindowInfo Info(HWND hwnd);
-
-// ---------------------------------------------------------------- faults
-enum class Fault { Initialize, CreateMsgQueue, RegisterClass, CreateStdWindow, SetWindowPos, StartTimer };
-// The next `count` calls fail (-1: all of them).
-void InjectFault(Fault f, int count);
 
 }  // namespace pmtest

@@ -1,12 +1,12 @@
 // Code page 437 <-> Unicode.  The program's texts are code page 437 bytes;
-// displays and typed text are UTF-8.
+// displays, typed text and host file names are UTF-8.
+#include "platform/cp/cp437.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "platform/pm/text.h"
-
-namespace pm::text {
+namespace cp {
 namespace {
 
 // 0x00-0x1F: the graphic symbols, except NUL, tab, newline and carriage
@@ -96,7 +96,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 // Decodes one code point at s[i], advancing i; returns false for malformed
 // input (overlong forms, surrogates, truncated sequences), consuming one byte.
-bool DecodeUtf8(const std::string& s, std::size_t& i, char32_t& cp) {
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     int extra;
     char32_t min;
@@ -138,15 +138,14 @@ bool DecodeUtf8(const std::string& s, std::size_t& i, char32_t& cp) {
 
 char32_t Cp437ToUnicode(unsigned char byte) { return ToUnicode(byte); }
 
-std::string Cp437ToUtf8(const char* cp437, std::size_t len) {
+std::string Cp437ToUtf8(std::string_view cp437) {
     std::string out;
-    if (!cp437) return out;
-    out.reserve(len);
-    for (std::size_t i = 0; i < len; ++i) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(cp437[i])));
+    out.reserve(cp437.size());
+    for (char ch : cp437) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(ch)));
     return out;
 }
 
-std::string Utf8ToCp437(const std::string& utf8) {
+std::string Utf8ToCp437(std::string_view utf8) {
     static const ReverseTable table;
     std::string out;
     out.reserve(utf8.size());
@@ -165,4 +164,4 @@ std::string Utf8ToCp437(const std::string& utf8) {
     return out;
 }
 
-}  // namespace pm::text
+}  // namespace cp

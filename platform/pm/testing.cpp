@@ -1,0 +1,152 @@
+// The layer's test support: faults on demand, the text log, readings of the
+// model and the user's actions as a driver reports them.
+#include "platform/pm/testing.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "platform/pm/core.h"
+
+namespace pm {
+namespace {
+
+std::mutex g_faultMutex;
+std::array<int, 6> g_faults{};
+
+std::atomic<bool> g_textLogOn{false};
+std::mutex g_textMutex;
+std::vector<pmtest::TextRecord> g_texts;
+
+}  // namespace
+
+bool ConsumeFault(Fault f) {
+    std::lock_guard lock(g_faultMutex);
+    int& n = g_faults[std::size_t(f)];
+    if (n == 0) return false;
+    if (n > 0) --n;  // a negative count fails for ever
+    return true;
+}
+
+void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::string& text) {
+    if (!g_textLogOn.load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(g_textMutex);
+    g_texts.push_back(pmtest::TextRecord{topLevel, window, x, y, color, text});
+}
+
+}  // namespace pm
+
+namespace pmtest {
+
+void InjectFault(Fault f, int count) {
+    std::lock_guard lock(pm::g_faultMutex);
+    pm::g_faults[std::size_t(f)] = count;
+}
+
+void ClearFaults() {
+    std::lock_guard lock(pm::g_faultMutex);
+    pm::g_faults.fill(0);
+}
+
+// ---------------------------------------------------------------- the user
+HWND Control(HWND dialog, ULONG id) { return WinWindowFromID(dialog, id); }
+
+void Click(HWND control) { pm::input::ButtonClicked(control); }
+void ClickId(HWND dialog, ULONG id) { Click(Control(dialog, id)); }
+
+void Type(HWND control, const std::string& cp437) {
+    pm::input::FocusChanged(control);
+    pm::input::TextEdited(control, cp437);
+}
+
+void SelectListItem(HWND combo, int index) { pm::input::ListSelected(combo, index); }
+
+void PressKey(HWND topLevel, const pm::input::Key& key) { pm::input::KeyEvent(topLevel, key); }
+
+void PressVk(HWND topLevel, USHORT vk, bool shift) {
+    pm::input::Key k;
+    k.vk = vk;
+    k.shift = shift;
+    PressKey(topLevel, k);
+}
+
+void PressEnter(HWND topLevel) { PressVk(topLevel, VK_NEWLINE); }
+void PressEscape(HWND topLevel) { PressVk(topLevel, VK_ESC); }
+
+void Choose(HWND frame, USHORT menuItem) { pm::input::MenuCommand(frame, menuItem); }
+
+void Mouse(HWND window, int x, int y, pm::input::Mouse what) {
+    HWND top;
+    int dx = 0, dy = 0;
+    {
+        pm::Core& c = pm::TheCore();
+        std::lock_guard lock(c.mu);
+        top = pm::TopLevelOfLocked(window);
+        pm::OffsetInTopLevelLocked(window, dx, dy);
+    }
+    pm::input::MouseEvent(top, x + dx, y + dy, what);
+}
+
+void Minimize(HWND frame) { pm::input::SysCommand(frame, SC_MINIMIZE); }
+void Restore(HWND frame) { pm::input::SysCommand(frame, SC_RESTORE); }
+void Close(HWND topLevel) { pm::input::CloseRequested(topLevel); }
+
+// ---------------------------------------------------------------- readings
+pm::Rgb Pixel(HWND window, int x, int y) {
+    pm::Core& c = pm::TheCore();
+    std::lock_guard lock(c.mu);
+    HWND top = pm::TopLevelOfLocked(window);
+    pm::Window* t = c.FindWindow(top);
+    if (!t || !t->surface) return 0;
+    int dx, dy;
+    pm::OffsetInTopLevelLocked(window, dx, dy);
+    std::lock_guard slock(t->surface->Mutex());
+    return t->surface->GetLocked(x + dx, y + dy);
+}
+
+pm::model::WindowInfo Info(HWND hwnd) {
+    pm::model::WindowInfo info;
+    pm::model::Query(hwnd, info);
+    return info;
+}
+
+USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask) {
+    pm::Core& c = pm::TheCore();
+    std::lock_guard lock(c.mu);
+    pm::Window* f = c.FindWindow(frame);
+    if (!f) return 0;
+    for (HWND h : f->frameControls) {
+        pm::Window* m = c.FindWindow(h);
+        USHORT value = 0;
+        if (m && m->kind == pm::model::Kind::Menu && pm::QueryMenuItemAttrLocked(*m, id, true, mask, value))
+            return value;
+    }
+    return 0;
+}
+
+std::string ControlText(HWND dialog, ULONG id) {
+    char buf[1024];
+    WinQueryDlgItemText(dialog, id, sizeof buf, buf);
+    return buf;
+}
+
+bool ControlChecked(HWND dialog, ULONG id) { return WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0) != 0; }
+
+HWND Focus() { return WinQueryFocus(HWND_DESKTOP); }
+
+void KeepTextLog(bool on) { pm::g_textLogOn.store(on, std::memory_order_relaxed); }
+
+std::vector<TextRecord> Texts() {
+    std::lock_guard lock(pm::g_textMutex);
+    return pm::g_texts;
+}
+
+void ClearTexts() {
+    std::lock_guard lock(pm::g_textMutex);
+    pm::g_texts.clear();
+}
+
+LayerHold::LayerHold() { pm::TheCore().mu.lock(); }
+LayerHold::~LayerHold() { pm::TheCore().mu.unlock(); }
+
+}  // namespace pmtest
