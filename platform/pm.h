@@ -381,6 +381,15 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRoun
 BOOL GpiSetColor(HPS hps, LONG lColor);
 LONG GpiQueryColor(HPS hps);
 LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchString);
+// Where a string of lCount1 characters would lie if drawn at (0, 0): lCount2
+// (TXTBOX_COUNT) corners and the point where a following string would start.
+#define TXTBOX_TOPLEFT 0
+#define TXTBOX_BOTTOMLEFT 1
+#define TXTBOX_TOPRIGHT 2
+#define TXTBOX_BOTTOMRIGHT 3
+#define TXTBOX_CONCAT 4
+#define TXTBOX_COUNT 5
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINTL aptlPoints);
 
 // ---------------------------------------------------------------- images and pointers
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG id, LONG lWidth, LONG lHeight);

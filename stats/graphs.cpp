@@ -24,16 +24,6 @@ void Box(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG control) {
     GpiBox(hps, control, &to, 0, 0);
 }
 
-float FractionOf(SHORT mode) {
-    switch (mode) {
-        case 0: return AmountResGraphSize;
-        case 1: return AmountFreeGraphSize;
-        case 2: return AmountAvailGraphSize;
-        case 3: return AmountAllocGraphSize;
-        default: return SwapGraphSize;
-    }
-}
-
 // Column g (1 to 29) of a mountain of height v: up in fifteenths to the
 // peak at 15 and 16, then down again.
 double MountainTop(double v, int g) {
@@ -62,12 +52,12 @@ void HistoryGraph(HPS hps, int quantity) {
     colors[49] = static_cast<SHORT>(GpiQueryColor(hps));
 
     GpiSetColor(hps, CLR_WHITE);
-    Box(hps, 249, 5, 300, 57, DRO_OUTLINE);
+    Box(hps, kHistoryGraphLeft, 5, 300, 57, DRO_OUTLINE);
     for (int i = 0; i < 50; ++i) {
         if (std::isnan(samples[i])) continue;  // no sample was taken: a gap
         const LONG x = 250 + i;
         GpiSetColor(hps, colors[i]);
-        Box(hps, x, 6, x, CoordOf(6.0 + 49.0 * static_cast<double>(samples[i])), DRO_FILL);
+        Box(hps, x, 6, x, CoordOf(6.0 + 49.0 * ClampedShare(samples[i])), DRO_FILL);
     }
 }
 
@@ -79,20 +69,20 @@ void StatsBar(HPS hps, SHORT mode, PCHAR szBuffer) {
     POINTL start = {75, 6};
     GpiMove(hps, &start);
 
-    SHORT DriveLevel = 0;
-    if (mode >= 5) DriveLevel = DriveLevelOf(ComputeFree(static_cast<SHORT>(mode - 2), static_cast<SHORT>(mode - 5)));
-    GpiSetColor(hps, ThresholdColor(mode, DriveLevel));
+    const Figure figure = FigureOf(mode);
+    GpiSetColor(hps, FigureColor(mode, figure));
 
-    if (mode >= 5 && DriveLevel == kNoDriveLevel) {
+    if (!figure.available) {
         // No figure: an empty bar, and dashes where the percentage goes.
         std::snprintf(szBuffer, 128, kBarFormats[mode], 0.0);
         char* digits = std::strchr(szBuffer, '%');
         if (digits && digits - szBuffer >= 2) digits[-2] = digits[-1] = '-';
     } else {
-        const double f = mode >= 5 ? DriveLevel / 100.0 : static_cast<double>(FractionOf(mode));
-        POINTL end = {CoordOf(75.0 + 90.0 * f), 17};
+        // The bar stays inside its outline; the text says the figure as it is.
+        POINTL end = {CoordOf(75.0 + 90.0 * ClampedShare(figure.fraction)), 17};
         GpiBox(hps, DRO_FILL, &end, 0, 0);
-        std::snprintf(szBuffer, 128, kBarFormats[mode], mode >= 5 ? static_cast<double>(DriveLevel) : 100.0 * f);
+        std::snprintf(szBuffer, 128, kBarFormats[mode],
+                      mode >= 5 ? static_cast<double>(figure.DriveLevel) : 100.0 * figure.fraction);
     }
 
     GpiSetColor(hps, CLR_WHITE);
@@ -106,7 +96,7 @@ void Mountains(HPS hps) {
     for (int k = 0; k < 6; ++k) {
         const float* samples = HistorySamples(k);
         const SHORT* colors = HistoryColors(k);
-        const double v = samples[49];
+        const double v = std::isnan(samples[49]) ? samples[49] : ClampedShare(samples[49]);
         for (int g = 1; g <= 29; ++g) {
             ++x;
             if (std::isnan(v)) continue;  // drive C did not answer at the last step

@@ -1,5 +1,6 @@
 // The numeric statistics line: one figure in Kb with thousands separators,
 // its label, and the traffic-light colour of its state.
+#include <cstdio>
 #include <cstring>
 
 #include "state/state.h"
@@ -10,17 +11,15 @@ namespace {
 struct Line {
     const char* label;
     std::size_t labelLength;
-    LONG fieldWidth;  // the most characters drawn
 };
 
-// The blanks are part of the labels: they wipe what a longer line left,
-// and the field cuts what does not fit.
+// The blanks are part of the labels: they wipe what a longer line left.
 constexpr Line kLines[15] = {
-    {" Kb resident   ", 15, 20},     {" Kb free       ", 15, 20},   {" Kb avail.         ", 19, 20},
-    {" Kb to alloc.    ", 17, 20},   {" Kb swap file  ", 15, 20},   {" Kb Avail on C  ", 16, 21},
-    {" Kb Avail on D  ", 16, 21},    {" Kb Avail on E   ", 17, 21}, {" Kb Avail on F  ", 16, 21},
-    {" Kb Avail on G   ", 17, 21},   {" Kb Avail on H   ", 17, 21}, {" Kb Avail on I   ", 17, 21},
-    {" Kb Avail on J   ", 17, 21},   {" Kb Avail on K   ", 17, 21}, {" Kb Avail on L   ", 17, 21},
+    {" Kb resident   ", 15},     {" Kb free       ", 15},   {" Kb avail.         ", 19},
+    {" Kb to alloc.    ", 17},   {" Kb swap file  ", 15},   {" Kb Avail on C  ", 16},
+    {" Kb Avail on D  ", 16},    {" Kb Avail on E   ", 17}, {" Kb Avail on F  ", 16},
+    {" Kb Avail on G   ", 17},   {" Kb Avail on H   ", 17}, {" Kb Avail on I   ", 17},
+    {" Kb Avail on J   ", 17},   {" Kb Avail on K   ", 17}, {" Kb Avail on L   ", 17},
 };
 
 constexpr bool LabelLengthsHold() {
@@ -43,26 +42,46 @@ LONG ColorOfFalling(float fraction) {
     return CLR_DARKGREEN;
 }
 
+constexpr LONG kLineX = 74;
+// A drive label up to and with its letter: " Kb Avail on C".
+constexpr std::size_t kDriveLetterEnd = 14;
+
+// Pixels the first n characters take in the presentation space's font.
+LONG TextWidth(HPS hps, PCCH text, std::size_t n) {
+    POINTL box[TXTBOX_COUNT];
+    if (!GpiQueryTextBox(hps, static_cast<LONG>(n), text, TXTBOX_COUNT, box)) return 0;
+    return box[TXTBOX_CONCAT].x;
+}
+
+// Where a line must end: a pixel short of the history graph's outline, or
+// the client's right edge (in the frame's coordinates, as the line is drawn).
+LONG LineRightEdge(BOOL graphFollows) {
+    if (graphFollows) return kHistoryGraphLeft - 1;
+    SWP swp{};
+    if (WinQueryWindowPos(hwndClient, &swp)) return swp.x + swp.cx;
+    return 1 + cxClient;
+}
+
 }  // namespace
 
 void NumFormatting2(PCHAR pchResult, float ulTempValue) {
-    // The routine knows values from 0 to 9,999,999,999; beyond, each digit
-    // saturates at 9 instead of running past '9'.
-    if (!(ulTempValue >= 0.0f)) ulTempValue = 0.0f;
-    bool fDisplay = false;
-    ULONGLONG ulDivisor = 1000000000;
+    // The whole float, as it holds the value: today's disks and memories
+    // pass ten digits.  Below 0 and NaN are 0; beyond 64 bits saturates.
+    ULONGLONG value = 0;
+    if (ulTempValue >= 18446744073709551616.0f)
+        value = ~0ULL;
+    else if (ulTempValue >= 1.0f)
+        value = static_cast<ULONGLONG>(ulTempValue);
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
     PCHAR p = pchResult;
-    for (SHORT sDigit = 0; sDigit < 10; ++sDigit) {
-        const double q = static_cast<double>(ulTempValue) / static_cast<double>(ulDivisor);
-        const ULONG ulQuotient = q >= 9.0 ? 9u : static_cast<ULONG>(q);
-        if (fDisplay || ulQuotient > 0 || sDigit == 9) {
-            fDisplay = true;
-            *p++ = static_cast<char>('0' + ulQuotient);
-            if (sDigit == 0 || sDigit == 3 || sDigit == 6) *p++ = ',';
-        }
-        ulTempValue = static_cast<float>(static_cast<double>(ulTempValue) -
-                                         static_cast<double>(ulDivisor) * static_cast<double>(ulQuotient));
-        ulDivisor /= 10;
+    for (int i = count - 1; i >= 0; --i) {
+        *p++ = digits[i];
+        if (i > 0 && i % 3 == 0) *p++ = ',';
     }
     *p = '\0';
 }
@@ -94,36 +113,47 @@ LONG ThresholdColor(SHORT mode, SHORT DriveLevel) {
     }
 }
 
-void DrawNumericLine(HPS hps, SHORT mode, PCHAR szBuffer) {
+void DrawNumericLine(HPS hps, SHORT mode, PCHAR szBuffer, BOOL graphFollows) {
     if (mode < 0 || mode >= kLineCount) return;
     const Line& line = kLines[mode];
+    const Figure figure = FigureOf(mode);
+    GpiSetColor(hps, FigureColor(mode, figure));
 
-    SHORT DriveLevel = 0;
-    float value = 0.0f;
-    bool haveValue = true;
-    switch (mode) {
-        case 0: value = AmountRes; break;
-        case 1: value = AmountFree; break;
-        case 2: value = AmountAvail; break;
-        case 3: value = AmountAlloc; break;
-        case 4: value = ulSwapSize; break;
-        default: {
-            const SHORT index = static_cast<SHORT>(mode - 5);
-            DriveLevel = DriveLevelOf(ComputeFree(static_cast<SHORT>(mode - 2), index));
-            haveValue = DriveLevel != kNoDriveLevel;
-            value = DriveAvail[index];
-            break;
-        }
-    }
-
-    GpiSetColor(hps, ThresholdColor(mode, DriveLevel));
-    if (haveValue)
-        NumFormatting2(szBuffer, value);
+    if (figure.available)
+        NumFormatting2(szBuffer, static_cast<float>(figure.kb));
     else
-        std::strcpy(szBuffer, "-");  // a drive that did not answer shows no figure
+        std::strcpy(szBuffer, "-");  // no figure to show
+    const std::size_t numberLength = std::strlen(szBuffer);
     std::strcat(szBuffer, line.label);
 
-    POINTL ptl = {74, 5};
-    const LONG length = static_cast<LONG>(std::strlen(szBuffer));
-    GpiCharStringAt(hps, &ptl, length < line.fieldWidth ? length : line.fieldWidth, szBuffer);
+    const LONG room = LineRightEdge(graphFollows) - kLineX;
+    auto fits = [&](std::size_t n) { return TextWidth(hps, szBuffer, n) <= room; };
+    const bool drive = mode >= 5;
+    const char letter = static_cast<char>('C' + (mode - 5));
+
+    // The label loses its end first; a drive line stops at its letter.
+    std::size_t n = std::strlen(szBuffer);
+    const std::size_t keep = numberLength + (drive ? kDriveLetterEnd : 0);
+    while (n > keep && !fits(n)) --n;
+    if (!fits(n) && drive) {
+        // Then the words before the letter go, a drive's letter stays.
+        for (const char* shorter : {" Kb on ", " Kb ", " "}) {
+            std::snprintf(szBuffer + numberLength, 128 - numberLength, "%s%c", shorter, letter);
+            n = std::strlen(szBuffer);
+            if (fits(n)) break;
+        }
+    }
+    if (!fits(n)) {
+        // Only the number is left to cut, from its end; the letter stays.
+        char suffix[3] = {' ', letter, '\0'};
+        std::size_t digits = numberLength;
+        do {
+            --digits;
+            std::memcpy(szBuffer + digits, drive ? suffix : "", drive ? 3 : 1);
+            n = std::strlen(szBuffer);
+        } while (digits > 0 && !fits(n));
+    }
+
+    POINTL ptl = {kLineX, 5};
+    GpiCharStringAt(hps, &ptl, static_cast<LONG>(n), szBuffer);
 }

@@ -54,8 +54,9 @@ void StatsDisplay(ULONG) {
     const SHORT type = StatsType;
     if (DisplayMode < 0 || DisplayMode >= CycleLength()) DisplayMode = 0;
     if (type == kNumeric) {
-        DrawNumericLine(hps, DisplayMode, szBuffer);
-        if (StatsBoth && DisplayMode <= 5) HistoryGraph(hps, DisplayMode);
+        const BOOL graph = StatsBoth && DisplayMode <= 5;
+        DrawNumericLine(hps, DisplayMode, szBuffer, graph);
+        if (graph) HistoryGraph(hps, DisplayMode);
     } else if (type == kBar) {
         StatsBar(hps, DisplayMode, szBuffer);
     } else {

@@ -93,6 +93,12 @@ void FillWindowRect(const Target& t, int x0, int y0, int x1, int y1, Rgb color) 
 }
 
 Bitmap* FindBitmap(HBITMAP h) { return static_cast<Bitmap*>(TheCore().handles.Find(h, HandleType::Bitmap)); }
+// The presentation space's default font: no call selects another.
+const text::FontSpec& DefaultFont() {
+    static const text::FontSpec font = text::ParseFontNameSize("10.System Proportional");
+    return font;
+}
+
 Pointer* FindPointer(HPOINTER h) { return static_cast<Pointer*>(TheCore().handles.Find(h, HandleType::Pointer)); }
 
 }  // namespace
@@ -187,8 +193,7 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchString) {
     if (!ps || !ResolveLocked(*ps, t)) return GPI_ERROR;
     std::size_t len = strnlen(pchString, std::size_t(lCount));
     std::string s(pchString, len);
-    // The presentation space's default font.
-    static const text::FontSpec font = text::ParseFontNameSize("10.System Proportional");
+    const text::FontSpec& font = DefaultFont();
     Rgb color = ColorIndexToRgb(ps->color);
     int x = t.dx + pptlPoint->x, y = t.dy + pptlPoint->y;
     int width = text::MeasureText(font, s.data(), s.size());
@@ -201,6 +206,22 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchString) {
     Changed(t, PixelRect{x, y - m.descent, x + width + 1, y + m.ascent + 1});
     ps->current = POINTL{pptlPoint->x + width, pptlPoint->y};
     return GPI_OK;
+}
+
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINTL aptlPoints) {
+    if (!pchString || lCount1 < 0 || lCount2 < 0 || (lCount2 > 0 && !aptlPoints)) return FALSE;
+    {
+        Core& c = TheCore();
+        std::lock_guard lock(c.mu);
+        if (!FindPs(hps)) return FALSE;
+    }
+    const text::FontSpec& font = DefaultFont();
+    // Measured exactly as GpiCharStringAt lays the text out.
+    const LONG width = text::MeasureText(font, pchString, strnlen(pchString, std::size_t(lCount1)));
+    const text::Metrics m = text::GetMetrics(font);
+    const POINTL box[TXTBOX_COUNT] = {{0, m.ascent}, {0, -m.descent}, {width, m.ascent}, {width, -m.descent}, {width, 0}};
+    for (LONG i = 0; i < lCount2 && i < TXTBOX_COUNT; ++i) aptlPoints[i] = box[i];
+    return TRUE;
 }
 
 HBITMAP GpiLoadBitmap(HPS, HMODULE hmod, ULONG id, LONG lWidth, LONG lHeight) {

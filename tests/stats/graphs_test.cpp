@@ -213,32 +213,64 @@ TEST_F(Graphs, DriveBarWithoutAFigureIsEmpty) {
     EXPECT_EQ(Bar(7).text, " --% Drv. E") << "no drive at all";
 }
 
-TEST_F(Graphs, ANegativeSwapShareDrawsLeftOfTheBase) {
-    SwapGraphSize = -1.0f;
-    auto t = Bar(4);
-    EXPECT_EQ(t.text, " -100% swap");
-    EXPECT_EQ(ColorAt(hwndFrame, 75, 11), CLR_DARKGREEN);
-    EXPECT_EQ(ColorAt(hwndFrame, 76, 11), CLR_BLACK);
-    EXPECT_EQ(ColorAt(hwndFrame, 10, 11), CLR_DARKGREEN) << "down to x = -15, cut at the frame";
-    // A swap file that vanished: a share of -10239 still draws, cut to the frame.
-    SwapGraphSize = -10239.0f;
-    t = Bar(4);
-    EXPECT_EQ(t.text, " -1023900% ");
-    EXPECT_EQ(ColorAt(hwndFrame, 1, 11), CLR_DARKGREEN);
+TEST_F(Graphs, SharesBelowNothingOrAboveTheWholeStayInsideTheirOutlines) {
+    // The starting-size method gives a negative share once the swap file
+    // shrank; the text may say so, the bar, graph and mountain may not leave
+    // their outlines.
+    const float petabyteGone = 1.0f - 1099511627776.0f;
+    struct Case {
+        float share;
+        const char* text;
+        int barEnd;     // last x of the fill on the middle row
+        int graphTop;   // top of the newest history bar
+        int peak;       // top of a mountain's columns 15 and 16
+    } cases[] = {
+        {-1.0f, " -100% swap", 75, 6, 1},
+        {-10239.0f, " -1023900% ", 75, 6, 1},
+        {petabyteGone, nullptr, 75, 6, 1},
+        {1.5f, " 150% swap ", 165, 55, 21},
+        {1e30f, nullptr, 165, 55, 21},
+        {0.5f, " 50% swap ", 120, 30, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.share);
+        SwapGraphSize = c.share;
+        const auto t = Bar(4);
+        if (c.text) {
+            EXPECT_EQ(t.text, c.text);
+        }
+        EXPECT_EQ(BarEnd(ThresholdColor(4, 0)), c.barEnd);
+        for (int x = 0; x < 74; ++x) EXPECT_EQ(ColorAt(hwndFrame, x, 11), CLR_BLACK) << x << ": left of the outline";
+        EXPECT_EQ(ColorAt(hwndFrame, 166, 11), CLR_WHITE);
+
+        Paint(CLR_BLACK);
+        SwapGraphArray[49] = c.share;
+        SwapColorArray[49] = CLR_DARKGREEN;
+        Graph(4, CLR_DARKGREEN);
+        EXPECT_EQ(ColumnTop(hwndFrame, 299, 6, CLR_DARKGREEN), c.graphTop);
+        for (int y = 0; y < 5; ++y) EXPECT_EQ(ColorAt(hwndFrame, 299, y), CLR_BLACK) << y << ": below the outline";
+        EXPECT_EQ(ColorAt(hwndFrame, 299, 56), CLR_BLACK);
+
+        for (int k = 0; k < 6; ++k) HistorySamples(k)[49] = 0.0f;
+        HistorySamples(4)[49] = c.share;
+        DrawMountains();
+        EXPECT_EQ(ColumnTop(hwndFrame, 191 + 15, 1, CLR_DARKGREEN), c.peak);
+        EXPECT_EQ(ColorAt(hwndFrame, 191 + 15, 0), CLR_BLACK);
+    }
 }
 
-TEST_F(Graphs, AnEnormousNegativeShareStillDrawsInEveryForm) {
-    // A swap file of a petabyte at start that has since gone: 1 - 2^40 / 1.
-    const float share = 1.0f - 1099511627776.0f;
-    SwapGraphSize = share;
-    EXPECT_EQ(Bar(4).text.substr(0, 3), " -1");
-    EXPECT_EQ(ColorAt(hwndFrame, 1, 11), CLR_DARKGREEN);
-    SwapGraphArray[49] = share;
-    Graph(4, CLR_DARKGREEN);
-    EXPECT_EQ(ColorAt(hwndFrame, 299, 1), CLR_DARKGREEN) << "the bar runs down out of the graph";
-    DrawMountains();
-    EXPECT_EQ(ColorAt(hwndFrame, 191, 1), CLR_DARKGREEN);
-    EXPECT_EQ(ColorAt(hwndFrame, 191, 2), CLR_BLACK);
+TEST_F(Graphs, AnUnavailableDriveDrawsNoBarInAnyColour) {
+    sys->SetDriveCount(1);
+    sys->SetDrive('D', 0, 0, 0);
+    Bar(6);
+    for (int x = 75; x <= 165; ++x)
+        for (int y = 6; y <= 17; ++y) ASSERT_EQ(ColorAt(hwndFrame, x, y), CLR_BLACK) << x << "," << y;
+    HPS hps = WinGetPS(hwndFrame);
+    CHAR szBuffer[128];
+    StatsBar(hps, 6, szBuffer);
+    // What the run leaves set is white (the text), not a state colour.
+    EXPECT_EQ(GpiQueryColor(hps), CLR_WHITE);
+    WinReleasePS(hps);
 }
 
 // ---- mountains ----------------------------------------------------------------------

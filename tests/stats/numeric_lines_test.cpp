@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "resources/vndrl_11.h"
 #include "state/state.h"
 #include "stats/stats.h"
 #include "tests/stats/stats_fixture.h"
@@ -13,11 +14,11 @@ namespace {
 using statstest::FixtureSystem;
 
 std::string Format(float v) {
-    char buf[32];
+    char buf[40];
     std::memset(buf, 'X', sizeof buf);
     NumFormatting2(buf, v);
-    // The result and its terminator fit the 14 bytes the routine is promised.
-    EXPECT_NE(std::memchr(buf, '\0', 14), nullptr) << v;
+    // The result and its terminator fit the bytes the routine is promised.
+    EXPECT_NE(std::memchr(buf, '\0', kNumFormattingBytes), nullptr) << v;
     for (std::size_t i = std::strlen(buf) + 1; i < sizeof buf; ++i) EXPECT_EQ(buf[i], 'X') << v;
     return buf;
 }
@@ -38,11 +39,14 @@ TEST(NumFormatting2, ThousandsSeparatorsAndTruncation) {
     for (const Case& c : cases) EXPECT_EQ(Format(c.value), c.text) << c.value;
 }
 
-TEST(NumFormatting2, ValuesOutsideItsRangeStayDigits) {
-    // Beyond 9,999,999,999 every digit saturates; below 0 and NaN give 0.
-    EXPECT_EQ(Format(1e10f), "9,999,999,999");
-    EXPECT_EQ(Format(3.4e38f), "9,999,999,999");
-    EXPECT_EQ(Format(INFINITY), "9,999,999,999");
+TEST(NumFormatting2, TodaysFiguresShowInFull) {
+    // Ten terabytes free is not 9,999,999,999 Kb.
+    EXPECT_EQ(Format(1e10f), "10,000,000,000");
+    EXPECT_EQ(Format(12345678901234.0f), "12,345,679,020,032");
+    EXPECT_EQ(Format(1.8446743e19f), "18,446,742,974,197,923,840");
+    // Beyond 64 bits saturates; below 0 and NaN give 0.
+    EXPECT_EQ(Format(3.4e38f), "18,446,744,073,709,551,615");
+    EXPECT_EQ(Format(INFINITY), "18,446,744,073,709,551,615");
     EXPECT_EQ(Format(-5.0f), "0");
     EXPECT_EQ(Format(std::nanf("")), "0");
 }
@@ -121,60 +125,163 @@ protected:
         sys.reset();
         StatsTest::TearDown();
     }
+    // The frame at a width, as "~Both" (309) or the narrow display sets it.
+    void Width(LONG cx) {
+        ASSERT_TRUE(WinSetWindowPos(hwndFrame, HWND_TOP, 0, 0, cx, 111, SWP_SIZE));
+        SWP swp{};
+        WinQueryWindowPos(hwndClient, &swp);
+        clientRight = swp.x + swp.cx;
+    }
     // Draws line `mode` and returns what was drawn at (74, 5).
-    pmtest::TextRecord Draw(SHORT mode) {
+    pmtest::TextRecord Draw(SHORT mode, BOOL graphFollows = FALSE) {
         pmtest::ClearTexts();
+        Paint(CLR_BLACK);
         HPS hps = WinGetPS(hwndFrame);
         CHAR szBuffer[128];
-        DrawNumericLine(hps, mode, szBuffer);
+        DrawNumericLine(hps, mode, szBuffer, graphFollows);
         lastColor = GpiQueryColor(hps);
         WinReleasePS(hps);
         auto t = TextsAt(74, 5);
         EXPECT_EQ(t.size(), 1u) << mode;
         return t.empty() ? pmtest::TextRecord{} : t[0];
     }
+    LONG Measure(const std::string& text) {
+        HPS hps = WinGetPS(hwndFrame);
+        POINTL box[TXTBOX_COUNT];
+        EXPECT_TRUE(GpiQueryTextBox(hps, LONG(text.size()), text.c_str(), TXTBOX_COUNT, box));
+        WinReleasePS(hps);
+        return box[TXTBOX_CONCAT].x;
+    }
+    // The rightmost column with anything drawn in the line's rows.
+    int InkRight() {
+        for (int x = 400; x >= 0; --x)
+            for (int y = 0; y < 24; ++y)
+                if (statstest::ColorAt(hwndFrame, x, y) != CLR_BLACK) return x;
+        return -1;
+    }
     std::unique_ptr<FixtureSystem> sys;
     LONG lastColor = 0;
+    LONG clientRight = 0;
 };
 
-TEST_F(NumericLine, TextsAndCutsOfTheTable) {
+const char* const kLabels[15] = {
+    " Kb resident   ",   " Kb free       ",   " Kb avail.         ", " Kb to alloc.    ", " Kb swap file  ",
+    " Kb Avail on C  ",  " Kb Avail on D  ",  " Kb Avail on E   ",   " Kb Avail on F  ",  " Kb Avail on G   ",
+    " Kb Avail on H   ", " Kb Avail on I   ", " Kb Avail on J   ",   " Kb Avail on K   ", " Kb Avail on L   ",
+};
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST_F(NumericLine, EveryLineFitsItsRoomAndKeepsItsWholeLabelOnTodaysFigures) {
+    sys->SetDriveCount(9);
+    float* const memory[5] = {&AmountRes, &AmountFree, &AmountAvail, &AmountAlloc, &ulSwapSize};
     struct Case {
+        int digits;
+        unsigned long long kb;
+        bool wholeLabel;  // the figure leaves room for the whole label everywhere
+    } cases[] = {{7, 3754623ull, true}, {8, 80207856ull, true}, {10, 1234567890ull, true},
+                 {14, 12345678901234ull, false}};
+    for (LONG width : {260, 309})
+        for (BOOL font : {IDM_FONT_DEFAULT, IDM_FONT_VANDREL})
+            for (const Case& c : cases)
+                for (SHORT mode = 0; mode <= 14; ++mode) {
+                    SCOPED_TRACE(::testing::Message() << width << " px, font set " << font << ", " << c.digits
+                                                      << " digits, line " << mode);
+                    Width(width);
+                    FontType = font;
+                    StatsBoth = width == 309;
+                    if (mode < 5) *memory[mode] = float(c.kb);
+                    else sys->SetDrive(char('C' + mode - 5), 1000, c.kb * 2, c.kb);  // Kb of 1000 bytes
+                    const BOOL graph = StatsBoth && mode <= 5;
+                    const auto t = Draw(mode, graph);
+                    const LONG right = graph ? kHistoryGraphLeft - 1 : clientRight;
+
+                    const std::string number = Format(float(c.kb));
+                    const std::string whole = number + kLabels[mode];
+                    EXPECT_EQ(t.text.rfind(number, 0), 0u) << t.text << ": the number shows in full";
+                    EXPECT_LE(74 + Measure(t.text), right) << t.text;
+                    EXPECT_LT(InkRight(), right) << t.text << ": ink reaches the next thing";
+                    if (c.wholeLabel) {
+                        EXPECT_EQ(t.text.rfind(Trimmed(whole), 0), 0u) << t.text;
+                    }
+                    // Cut only where the rest would not fit.
+                    if (t.text != whole) {
+                        EXPECT_GT(74 + Measure(whole), right) << t.text;
+                    }
+                    if (mode >= 5) {
+                        EXPECT_EQ(Trimmed(t.text).back(), char('C' + mode - 5)) << t.text;
+                        EXPECT_FLOAT_EQ(DriveAvail[mode - 5], float(c.kb));
+                    }
+                }
+}
+
+TEST_F(NumericLine, TheLabelShortensBeforeTheNumberAndADriveKeepsItsLetter) {
+    // A frame far narrower than any the program sets shows the order of the cuts.
+    sys->SetDriveCount(9);
+    sys->SetDrive('L', 1000, 200000000000000ull, 98765432109876ull);
+    AmountAlloc = 98765432109876.0f;
+    const std::string number = "98,765,432,160,256";
+    struct Case {
+        LONG width;
         SHORT mode;
-        float* value;
-        float v;
-        const char* text;
+        const char* text;  // nullptr: the number itself is cut
     } cases[] = {
-        {0, &AmountRes, 4194.3f, "4,194 Kb resident   "},   // exactly the field
-        {0, &AmountRes, 16777.2f, "16,777 Kb resident  "},  // loses the last blank
-        {0, &AmountRes, 7.0f, "7 Kb resident   "},
-        {1, &AmountFree, 1234567.0f, "1,234,567 Kb free   "},
-        {2, &AmountAvail, 512.0f, "512 Kb avail.       "},
-        {3, &AmountAlloc, 99999.0f, "99,999 Kb to alloc. "},
-        {4, &ulSwapSize, 0.0f, "0 Kb swap file  "},
-        {4, &ulSwapSize, 1000000000.0f, "1,000,000,000 Kb swa"},  // a long number loses its label's end
+        {240, 14, "98,765,432,160,256 Kb Avail on L"},
+        {200, 14, nullptr}, {170, 14, nullptr}, {110, 14, nullptr}, {90, 14, nullptr},
+        {200, 3, nullptr}, {170, 3, nullptr}, {90, 3, nullptr},
     };
     for (const Case& c : cases) {
-        *c.value = c.v;
+        SCOPED_TRACE(::testing::Message() << c.width << " px, line " << c.mode);
+        Width(c.width);
         const auto t = Draw(c.mode);
-        EXPECT_EQ(t.text, c.text) << c.mode << " " << c.v;
-        EXPECT_LE(t.text.size(), 20u);
+        EXPECT_LE(74 + Measure(t.text), clientRight) << t.text;
+        const std::string whole = number + kLabels[c.mode];
+        EXPECT_GT(74 + Measure(whole), clientRight) << "the case must force a cut";
+        if (c.mode == 14) {
+            EXPECT_EQ(t.text.substr(t.text.size() - 2), " L") << t.text;
+            // Each shorter form is taken only when the longer ones do not fit.
+            const std::string forms[] = {number + " Kb Avail on L", number + " Kb on L", number + " Kb L",
+                                         number + " L"};
+            bool shorterThanAll = true;
+            for (const std::string& f : forms) {
+                if (t.text == f) {
+                    shorterThanAll = false;
+                    break;
+                }
+                EXPECT_GT(74 + Measure(f), clientRight) << f << " would have fitted";
+            }
+            if (shorterThanAll) {
+                EXPECT_EQ(number.rfind(t.text.substr(0, t.text.size() - 2), 0), 0u) << t.text << ": a cut number";
+            }
+        } else {
+            if (74 + Measure(number) <= clientRight) {
+                EXPECT_EQ(t.text.rfind(number, 0), 0u) << t.text << ": the label goes first";
+                EXPECT_EQ(whole.rfind(t.text, 0), 0u) << t.text;
+            } else {
+                EXPECT_EQ(number.rfind(t.text, 0), 0u) << t.text << ": only the number is left";
+                EXPECT_FALSE(t.text.empty());
+            }
+        }
     }
 }
 
-TEST_F(NumericLine, DriveLinesQueryTheirDriveAndCutAtTheLetter) {
+TEST_F(NumericLine, DriveLinesQueryTheirDrive) {
     sys->SetDriveCount(9);
     // 123,456 Kb free on C: 241,125 sectors of 512 bytes.
     sys->SetDrive('C', 512, 1000000, 241125);
     auto t = Draw(5);
-    EXPECT_EQ(t.text, "123,456 Kb Avail on C");  // both trailing blanks cut
+    EXPECT_EQ(t.text, "123,456 Kb Avail on C  ");
     EXPECT_FLOAT_EQ(DriveAvail[0], 123456.0f);
     EXPECT_EQ(t.color, CLR_YELLOW) << "24.1 % free is level 24";
 
-    const char* letters = "CDEFGHIJKL";
     for (SHORT mode = 5; mode <= 14; ++mode) {
-        sys->SetDrive(letters[mode - 5], 1000, 1000, 7);  // 7,000 bytes, 0.7 %
+        sys->SetDrive(char('C' + mode - 5), 1000, 1000, 7);  // 7,000 bytes, 0.7 %
         t = Draw(mode);
-        EXPECT_EQ(t.text, std::string("7 Kb Avail on ") + letters[mode - 5] + (mode == 5 || mode == 6 || mode == 8 ? "  " : "   "));
+        EXPECT_EQ(t.text, std::string("7") + kLabels[mode]);
+        EXPECT_EQ(t.color, CLR_RED);
         EXPECT_FLOAT_EQ(DriveAvail[mode - 5], 7.0f);
     }
 }
@@ -184,6 +291,7 @@ TEST_F(NumericLine, ColoursOfTheDrawnLine) {
     for (auto [f, color] : {std::pair{0.35f, CLR_YELLOW}, {0.51f, CLR_RED}, {0.29f, CLR_DARKGREEN}}) {
         AmountResGraphSize = f;
         const auto t = Draw(0);
+        EXPECT_EQ(t.text, "4,194 Kb resident   ");
         EXPECT_EQ(t.color, color) << f;
         EXPECT_EQ(lastColor, color) << "the graph that follows takes the line's colour";
     }
@@ -198,17 +306,26 @@ TEST_F(NumericLine, ColoursOfTheDrawnLine) {
     }
 }
 
-TEST_F(NumericLine, ADriveThatCannotBeQueriedShowsADash) {
+TEST_F(NumericLine, AFigureThatCannotBeReadShowsADashInGrey) {
+    // Grey never reads as healthy, whatever the share says.
     sys->SetDriveCount(1);
     sys->SetDrive('D', 0, 0, 0);
     DriveAvail[1] = 5555.0f;
     auto t = Draw(6);
     EXPECT_EQ(t.text, "- Kb Avail on D  ");
-    EXPECT_EQ(t.color, CLR_DARKGREEN);
+    EXPECT_EQ(t.color, kUnavailableColor);
+    EXPECT_EQ(lastColor, kUnavailableColor);
     // A letter without any drive behind it.
     t = Draw(7);
     EXPECT_EQ(t.text, "- Kb Avail on E   ");
-    EXPECT_EQ(t.color, CLR_DARKGREEN);
+    EXPECT_EQ(t.color, kUnavailableColor);
+    // A memory figure that could not be read.
+    AmountAvail = std::nanf("");
+    AmountAvailGraphSize = 1.0f;
+    t = Draw(2);
+    EXPECT_EQ(t.text, "- Kb avail.         ");
+    EXPECT_EQ(t.color, kUnavailableColor);
+    EXPECT_NE(kUnavailableColor, CLR_DARKGREEN);
 }
 
 TEST_F(NumericLine, TheLineIsDrawnInItsColourAtItsPlace) {
