@@ -94,6 +94,7 @@ HAB WinInitialize(ULONG) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, message, "Settings", 0, MB_OK | MB_WARNING | MB_MOVEABLE);
     });
     c.hab = c.handles.Add(HandleType::Anchor, &c);
+    InstallCloseSignals();
     return c.hab;
 }
 
@@ -106,6 +107,7 @@ BOOL WinTerminate(HAB hab) {
     lock.unlock();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) WinDestroyWindow(*it);
     lock.lock();
+    RemoveCloseSignals();
     c.handles.Remove(c.hab);
     c.hab = 0;
     c.timers.clear();
@@ -301,6 +303,7 @@ static bool NextMessage(QMSG& q) {
                 q.msg = WM_QUIT;
                 return true;
             }
+            if (TakeCloseSignalLocked(q)) return true;
             if (!c.queue.empty()) {
                 q = c.queue.front();
                 c.queue.pop_front();

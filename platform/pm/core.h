@@ -229,6 +229,13 @@ Rgb ColorIndexToRgb(LONG color);
 bool ConsumeFault(Fault f);
 void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::string& text);
 
+// Close signals (signals.cpp): SIGTERM, SIGINT and SIGHUP close the program
+// while the connection is open.  The loop takes one as a close of the main
+// frame (or WM_QUIT before there is a frame).
+void InstallCloseSignals();
+void RemoveCloseSignals();
+bool TakeCloseSignalLocked(QMSG& q);
+
 // Pointers (draw.cpp).
 bool PointerImageLocked(HPOINTER h, model::ImageInfo& out);
 
