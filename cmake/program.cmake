@@ -14,6 +14,9 @@ list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)
 add_library(vandrel_app OBJECT ${APP_SOURCES})
 target_include_directories(vandrel_app PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(vandrel_app PUBLIC vandrel_pm vandrel_cp atomic)
+# --version prints it.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/command_line.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS VANDREL_VERSION="${PROJECT_VERSION}")
 if(TARGET vandrel_images)
   target_link_libraries(vandrel_app PUBLIC vandrel_images)
 endif()

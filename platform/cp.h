@@ -159,6 +159,13 @@ APIRET DosSetDefaultDisk(ULONG disknum);
 // ("C:\OS2\SYSTEM\SWAPPER.DAT") to pBuf.
 APIRET DosSearchPath(ULONG flag, PCSZ pathOrList, PCSZ filename, PBYTE pBuf, ULONG cbBuf);
 
+// The desktop's per-user settings folder, ${XDG_CONFIG_HOME:-~/.config}/<pszName>,
+// made the current directory; folders missing on the way are created,
+// readable by the user alone (0700).  Call it before any other path call.
+// pBuf gets the folder's host path (UTF-8), or on failure one line saying
+// why, naming the folder.
+APIRET CpEnterConfigHome(PCSZ pszName, PSZ pBuf, ULONG cbBuf);
+
 // ---------------------------------------------------------------------------
 // Drives
 // ---------------------------------------------------------------------------

@@ -323,6 +323,9 @@ typedef MRESULT (*PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 
 // ---------------------------------------------------------------- connection and loop
 HAB WinInitialize(ULONG flOptions);
+// Why the last WinInitialize failed (no display, one that does not answer, no
+// usable font): one line naming what was tried; "" when it did not fail.
+LONG WinQueryInitFailure(LONG cchMax, PSZ pszBuffer);
 BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
 BOOL WinDestroyMsgQueue(HMQ hmq);

@@ -1,11 +1,13 @@
 // Vandrel's entry point: start-up, the message loop and shutdown, and the two
 // small routines that go with them, DisplayMessage and InitTitle.
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cp.h"
 #include "platform/pm.h"
 #include "resources/vndrl_11.h"
+#include "shell/command_line.h"
 #include "shell/shell.h"
 #include "state/profile.h"
 #include "state/state.h"
@@ -41,6 +43,27 @@ int main(int argc, char* argv[]) {
     // Date and time formats follow the user's locale.
     std::setlocale(LC_ALL, "");
 
+    // Answered before any window: a terminal user or a script asks these.
+    const CommandLine cl = ParseCommandLine(argc, argv);
+    switch (cl.action) {
+        case CommandLine::Help: PrintUsage(stdout); return 0;
+        case CommandLine::Version: PrintVersion(stdout); return 0;
+        case CommandLine::Wrong:
+            std::fprintf(stderr, "vandrel: %s\n", cl.error.c_str());
+            PrintUsage(stderr);
+            return 2;
+        case CommandLine::Start: break;
+    }
+    if (cl.configHome) {
+        // Started from a menu or at log-in: the settings go to the desktop's
+        // per-user folder, not wherever the launcher happens to stand.
+        CHAR where[1024] = "";
+        if (CpEnterConfigHome("vandrel", where, sizeof where) != NO_ERROR) {
+            std::fprintf(stderr, "vandrel: %s\n", where);
+            return 1;
+        }
+    }
+
     ULONG flCreate = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON |
                      FCF_ACCELTABLE;
     int rc = 1;
@@ -52,7 +75,13 @@ int main(int argc, char* argv[]) {
     CHAR ResultBuffer[128] = "";
 
     hab = WinInitialize(0);
-    if (!hab) goto shutdown;
+    if (!hab) {
+        // No box can be shown without a display: the terminal hears why.
+        CHAR why[512] = "";
+        WinQueryInitFailure(sizeof why, why);
+        std::fprintf(stderr, "vandrel: %s\n", why);
+        goto shutdown;
+    }
     hmq = WinCreateMsgQueue(hab, 0);
     if (!hmq) goto shutdown;
 
@@ -79,15 +108,15 @@ int main(int argc, char* argv[]) {
 
     // The one optional argument: the last drive to watch.  Only its first
     // character counts.
-    if (argc > 1) {
-        const char c = argv[1][0];
+    if (cl.driveArg) {
+        const char c = cl.driveArg[0];
         if (c >= 'C' && c <= 'L') {
             HighDriveLetter = SHORT(c - 64);
         } else if (c >= 'c' && c <= 'l') {
             HighDriveLetter = SHORT(c - 96);
         } else {
             // The field holds 9 characters; a longer argument is cut.
-            CopyField(OrigDriveLetter, sizeof OrigDriveLetter, argv[1]);
+            CopyField(OrigDriveLetter, sizeof OrigDriveLetter, cl.driveArg);
             WinDlgBox(HWND_DESKTOP, hwndFrame, DriveSetDlgProc, 0, IDD_MAX_DRIVE, nullptr);
         }
     }

@@ -38,6 +38,8 @@ public:
 
     // Connects to the display; false when there is none.
     virtual bool Open() = 0;
+    // Why the last Open failed, one line naming the display it tried.
+    virtual std::string OpenFailure() const { return {}; }
     virtual void Close() = 0;
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;

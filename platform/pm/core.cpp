@@ -78,6 +78,25 @@ void Core::Notify(HWND topLevel, unsigned changes) {
 using namespace pm;
 
 // ---------------------------------------------------------------- connection
+namespace {
+// Why the last WinInitialize failed; guarded by the core's lock.
+std::string& InitFailure() {
+    static std::string* text = new std::string;
+    return *text;
+}
+}  // namespace
+
+LONG WinQueryInitFailure(LONG cchMax, PSZ pszBuffer) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (!pszBuffer || cchMax <= 0) return 0;
+    const std::string& why = InitFailure();
+    const std::size_t n = std::min(why.size(), std::size_t(cchMax - 1));
+    why.copy(pszBuffer, n);
+    pszBuffer[n] = '\0';
+    return LONG(n);
+}
+
 HAB WinInitialize(ULONG) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
@@ -85,7 +104,12 @@ HAB WinInitialize(ULONG) {
     if (c.hab) return c.hab;
     if (!c.driver) c.driver = pmdrv::CreateDriver();
     if (!c.driver) return 0;
-    if (!c.driver->Open()) return 0;
+    if (!c.driver->Open()) {
+        InitFailure() = c.driver->OpenFailure();
+        if (InitFailure().empty()) InitFailure() = "the display could not be opened";
+        return 0;
+    }
+    InitFailure().clear();
     c.driverOpen = true;
     c.mainThread = std::this_thread::get_id();
     // A settings file that could not be read is kept aside by the profile

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/driver/fltk/connect.h"
 #include "platform/driver/fltk/look.h"
 #include "platform/driver/fltk/parts.h"
 #include "platform/driver/fltk/toplevel.h"
@@ -92,9 +93,16 @@ FltkDriver* FltkDriver::Instance() { return g_instance; }
 
 bool FltkDriver::Open() {
     if (open_) return true;
-    // fl_open_display() ends the program when there is no display; ask first.
-    Display* d = XOpenDisplay(nullptr);
+    // fl_open_display() ends the program when there is no display, and the
+    // toolkit's text does when there is no font; ask first.
+    Display* d = ConnectToDisplay(openFailure_);
     if (!d) return false;
+    if (!UsableFontExists()) {
+        XCloseDisplay(d);
+        openFailure_ = "no usable font: fontconfig finds none (install fonts-dejavu-core)";
+        return false;
+    }
+    openFailure_.clear();
     fl_open_display(d);
     Fl::lock();  // once, before any worker may call Fl::awake
     Fl::visual(FL_RGB);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/driver/driver.h"
@@ -25,6 +26,7 @@ public:
     static FltkDriver* Instance();
 
     bool Open() override;
+    std::string OpenFailure() const override { return openFailure_; }
     void Close() override;
     int ScreenWidth() override;
     int ScreenHeight() override;
@@ -59,6 +61,7 @@ public:
     bool InKeyboardFallThrough() const { return keyboardDepth_ > 0; }
 
 private:
+    std::string openFailure_;
     static int Dispatch(int event, Fl_Window* w);
     static void AwakeCallback(void* data);
     int DispatchEvent(int event, Fl_Window* w);
