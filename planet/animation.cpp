@@ -39,16 +39,21 @@ void VandrelDisplay(ULONG) {
     HBITMAP hbmFrame = GpiLoadBitmap(hps, NULLHANDLE, PlanetFrameBitmap(planet, CurRotState, direction), 0, 0);
 
     RECTL rectl{0, 0, 64, 64};
+    bool starsDrawn = false;
     if (StarsActive) {
         HBITMAP hbmStars = GpiLoadBitmap(hps, NULLHANDLE, StarBitmap(StarType), 0, 0);
         if (hbmStars) {
-            WinDrawBitmap(hps, hbmStars, nullptr, (PPOINTL)&rectl, CLR_BACKGROUND, CLR_BACKGROUND, DBM_STRETCH);
+            starsDrawn = WinDrawBitmap(hps, hbmStars, nullptr, (PPOINTL)&rectl, CLR_BACKGROUND, CLR_BACKGROUND,
+                                       DBM_STRETCH);
             GpiDeleteBitmap(hbmStars);
         }
     }
-    // The frame goes over the stars as an opaque copy.
+    // The stars show around the planet, through the frame's background; a
+    // planet that refuses stars covers them whole, as does every frame
+    // without stars.
     if (hbmFrame) {
-        WinDrawBitmap(hps, hbmFrame, nullptr, (PPOINTL)&rectl, CLR_BACKGROUND, CLR_BACKGROUND, DBM_STRETCH);
+        const ULONG fl = starsDrawn && PlanetAcceptsStars(planet) ? DBM_STRETCH | DBM_TRANSPARENT : DBM_STRETCH;
+        WinDrawBitmap(hps, hbmFrame, nullptr, (PPOINTL)&rectl, CLR_BACKGROUND, CLR_BACKGROUND, fl);
         GpiDeleteBitmap(hbmFrame);
     }
 

@@ -310,6 +310,9 @@ typedef MRESULT (*PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define DBM_HALFTONE 0x0002u
 #define DBM_STRETCH 0x0004u
 #define DBM_IMAGEATTRS 0x0008u
+// The bitmap's background (palette entry 0 of its image) is not drawn: what
+// lies beneath shows through.
+#define DBM_TRANSPARENT 0x0100u
 
 // System pointers.
 #define SPTR_ARROW 1

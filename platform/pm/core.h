@@ -124,6 +124,9 @@ struct Timer {
 struct Bitmap {
     int cx = 0, cy = 0;
     std::vector<Rgb> pixels;  // bottom row first
+    // 1 where the image shows its background (palette entry 0), which
+    // DBM_TRANSPARENT leaves out; as pixels.
+    std::vector<std::uint8_t> background;
 };
 
 struct Pointer {

@@ -234,11 +234,14 @@ HBITMAP GpiLoadBitmap(HPS, HMODULE hmod, ULONG id, LONG lWidth, LONG lHeight) {
     bm->cx = lWidth > 0 ? lWidth : img->cx;
     bm->cy = lHeight > 0 ? lHeight : img->cy;
     bm->pixels.resize(std::size_t(bm->cx) * bm->cy);
+    bm->background.resize(bm->pixels.size());
     // Stored bottom row first; scaled to the size asked for, if any.
     for (int y = 0; y < bm->cy; ++y)
         for (int x = 0; x < bm->cx; ++x) {
             int sx = x * img->cx / bm->cx, sy = (bm->cy - 1 - y) * img->cy / bm->cy;
-            bm->pixels[std::size_t(y) * bm->cx + x] = argb[std::size_t(sy) * img->cx + sx] & 0xFFFFFF;
+            const std::size_t from = std::size_t(sy) * img->cx + sx, to = std::size_t(y) * bm->cx + x;
+            bm->pixels[to] = argb[from] & 0xFFFFFF;
+            bm->background[to] = (img->pixels[from] & 0x0F) == 0;
         }
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
@@ -281,12 +284,15 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LON
     PixelRect visible = area.Intersect(t.clip);
     {
         std::lock_guard slock(t.surface->Mutex());
+        const bool transparent = (fl & DBM_TRANSPARENT) != 0;
         // Nearest neighbour: stretching 32 to 64 doubles every source pixel.
         for (int y = visible.y0; y < visible.y1; ++y) {
             int sy = src.yBottom + (y - area.y0) * sh / dh;
             for (int x = visible.x0; x < visible.x1; ++x) {
                 int sx = src.xLeft + (x - area.x0) * sw / dw;
-                t.surface->SetLocked(x, y, bm->pixels[std::size_t(sy) * bm->cx + sx]);
+                const std::size_t i = std::size_t(sy) * bm->cx + sx;
+                if (transparent && bm->background[i]) continue;
+                t.surface->SetLocked(x, y, bm->pixels[i]);
             }
         }
     }

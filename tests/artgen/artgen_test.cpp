@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -177,6 +178,36 @@ TEST(EmbeddedImages, BodiesSitOnBlackAndFilledPicturesCoverTheSquare) {
                 EXPECT_GE(borderBlack * 10, border * 9) << "entry " << n << " frame " << f + 1;
             }
         }
+}
+
+TEST(EmbeddedImages, ThePlanetsOwnShadesKeepOffTheBackgroundEntry) {
+    // Entry 0 of a planet frame is left out over a star image: it must be
+    // black, and only where the picture draws nothing, never on a body's
+    // dark side; a picture that fills the square does not use it at all.
+    for (int n = 201; n <= 252; ++n)
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(::testing::Message() << "entry " << n << " frame " << f + 1);
+            const IMAGEDEF& img = *Find(FrameBase(n) + f);
+            EXPECT_EQ(img.palette[0] | img.palette[1] | img.palette[2], 0);
+            const artgen::Canvas drawn = artgen::RenderPlanet(n, f);
+            const std::vector<std::uint8_t> body = artgen::BodyMask(n, f);
+            int background = 0;
+            for (int i = 0; i < 32 * 32; ++i) {
+                if (img.pixels[i] != 0) continue;
+                ++background;
+                ASSERT_EQ(body[i], 0) << "pixel " << i % 32 << ", " << i / 32 << " of the body";
+                const artgen::Rgba& p = drawn.px[i];
+                // What shows black anyway: nothing drawn, or the last trace of a glow.
+                EXPECT_LT(std::max({p.c.r, p.c.g, p.c.b}) * p.a, 9 / 255.0) << i;
+            }
+            if (Fills(n)) {
+                EXPECT_EQ(background, 0);
+            }
+        }
+    // A sphere's night side is body: this one's darkest shades once fell on black.
+    int bodyPixels = 0;
+    for (std::uint8_t b : artgen::BodyMask(226, 0)) bodyPixels += b;
+    EXPECT_GT(bodyPixels, 400);
 }
 
 // ---------------------------------------------------------------- the generator itself

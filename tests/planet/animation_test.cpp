@@ -7,6 +7,7 @@
 #include "planet/planet.h"
 #include "platform/pm/testing.h"
 #include "resources/registry.h"
+#include "resources/vndrl_11.h"
 #include "state/state.h"
 #include "tests/planet/planet_fixture.h"
 
@@ -59,6 +60,14 @@ TEST(StarBitmap, ByStarType) {
     EXPECT_EQ(StarBitmap(6173), 7008u);
     EXPECT_EQ(StarBitmap(6174), 7009u);
     for (SHORT other : {0, 6171, 6175, -1}) EXPECT_EQ(StarBitmap(other), 7007u) << other;
+}
+
+// The entries drawn as a picture filling the whole square: nothing of the
+// stars can show through them.
+bool FillsSquare(LONG n) {
+    for (LONG f : {223, 227, 228, 229, 231, 233, 234, 235, 236})
+        if (n == f) return true;
+    return false;
 }
 
 class AnimationTest : public PlanetTest {
@@ -120,12 +129,26 @@ TEST_F(AnimationTest, ANewPlanetShowsAtTheNextFrameWithTheRotationKept) {
     EXPECT_EQ(Shown(2), (std::vector<ULONG>{5402, 5403}));
 }
 
-TEST_F(AnimationTest, TheStarImageLiesUnderTheFrame) {
+TEST_F(AnimationTest, TheStarsShowThroughTheFramesBackgroundOnly) {
+    // The synthetic images use every palette entry, entry 0 (the background)
+    // on one pixel in sixteen.
     CurPlanet = 204;
     StarsActive = 1;
     StarType = 6173;
-    // The frame is opaque and covers all of the star image.
-    EXPECT_EQ(Shown(1), (std::vector<ULONG>{601}));
+    RunFrame();
+    int stars = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int index = planettest::IndexAt(x / 2, planettest::kSize - 1 - y / 2);
+            const std::uint32_t want = index == 0 ? planettest::ColorOf(7008, 0) : planettest::ColorOf(601, index);
+            ASSERT_EQ(pmtest::Pixel(hwndClient, x, y), want) << x << ", " << y;
+            stars += index == 0;
+        }
+    EXPECT_GT(stars, 64 * 64 / 20);
+    // A planet that refuses stars covers them whole, though they stay on.
+    CurPlanet = 213;
+    CurRotState = 1;
+    EXPECT_EQ(Shown(1), (std::vector<ULONG>{1501}));
     // Without a frame the star image fills the square, doubled as well.
     CurPlanet = 260;
     for (auto [type, image] : {std::pair{6172, 7007u}, {6173, 7008u}, {6174, 7009u}, {6171, 7007u}}) {
@@ -133,6 +156,56 @@ TEST_F(AnimationTest, TheStarImageLiesUnderTheFrame) {
         FillSquare(CLR_BLACK);
         EXPECT_EQ(Shown(1), std::vector<ULONG>{image}) << "star type " << type;
     }
+}
+
+TEST_F(AnimationTest, WithTheProgramsImagesStarsShowAroundEachPlanetAndNeverOnIt) {
+    planettest::UseProgramImages();
+    HPS hps = WinGetPS(hwndClient);
+    // The square as the frame alone draws it, and the star image alone.
+    auto drawn = [&](ULONG id) {
+        HBITMAP bm = GpiLoadBitmap(hps, 0, id, 0, 0);
+        RECTL r{0, 0, 64, 64};
+        WinDrawBitmap(hps, bm, nullptr, (PPOINTL)&r, CLR_BACKGROUND, CLR_BACKGROUND, DBM_STRETCH);
+        GpiDeleteBitmap(bm);
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) px.push_back(pmtest::Pixel(hwndClient, x, y));
+        return px;
+    };
+    const std::vector<std::uint32_t> stars = drawn(7007);
+    for (LONG n = 201; n <= 252; ++n) {
+        SCOPED_TRACE(n);
+        const ULONG frame = ULONG(PLANET_BITMAP(n));
+        const std::vector<std::uint32_t> alone = drawn(frame);
+        for (BOOL on : {FALSE, TRUE}) {
+            CurPlanet = n;
+            CurRotState = 1;
+            Direction = 1;
+            StarsActive = on;
+            StarType = 6172;
+            FillSquare(CLR_RED);
+            RunFrame();
+            int shown = 0, starLit = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const std::size_t i = std::size_t(y) * 64 + x;
+                    const std::uint32_t p = pmtest::Pixel(hwndClient, x, y);
+                    if (p == alone[i]) continue;
+                    // Only a star pixel may differ from the planet alone, and
+                    // only where the planet has its black background.
+                    ASSERT_TRUE(on && PlanetAcceptsStars(n)) << "pixel " << x << ", " << y << " changed";
+                    ASSERT_EQ(p, stars[i]) << x << ", " << y;
+                    ASSERT_EQ(alone[i], 0u) << x << ", " << y << ": a star over the planet's own pixels";
+                    ++shown;
+                    starLit += p != 0;
+                }
+            if (on && PlanetAcceptsStars(n) && !FillsSquare(n)) {
+                EXPECT_GT(shown, 0) << "no star background shows";
+                EXPECT_GT(starLit, 10) << "no stars around the planet";
+            }
+        }
+    }
+    WinReleasePS(hps);
 }
 
 TEST_F(AnimationTest, StarsOffDrawNoStarImage) {
@@ -162,12 +235,12 @@ TEST_F(AnimationTest, OnlyTheSquareIsDrawn) {
     RECTL r{64, 0, 80, 64};
     WinFillRect(hps, &r, CLR_WHITE);
     WinReleasePS(hps);
-    CurPlanet = 210;
+    CurPlanet = 213;  // stars on, but refused: the frame alone shows
     StarsActive = 1;
     RunFrame();
     for (int y = 0; y < 64; ++y)
         for (int x = 64; x < 80; ++x) ASSERT_EQ(pmtest::Pixel(hwndClient, x, y), pm::MakeRgb(255, 255, 255));
-    EXPECT_EQ(ImageInSquare(), 1201u);
+    EXPECT_EQ(ImageInSquare(), 1501u);
 }
 
 // A star image or a frame that is missing from the resources is skipped.

@@ -112,13 +112,20 @@ struct Art {
 // Reduces a set of canvases that are shown in turn (the frames of one entry)
 // to one shared 16-colour palette; palette entry 0 is kept pure black when
 // any pixel is black, so black backgrounds stay exactly black.  Pixels with
-// coverage below one half become transparent when `masked` is set.
+// coverage below one half become transparent when `masked` is set.  With
+// `bodies` (one mask per frame, 1 where the picture's body is) entry 0 is the
+// background's: pure black, never taken by a pixel of a body however dark,
+// so it can be left out to show what lies behind; a picture that is all
+// body leaves it unused.
 struct Quantized {
     std::array<std::uint8_t, 48> palette{};
     std::vector<std::vector<std::uint8_t>> pixels;
     std::vector<std::vector<std::uint8_t>> masks;
 };
-Quantized Quantize(const std::vector<Canvas>& frames, bool masked, bool dither = false);
+Quantized Quantize(const std::vector<Canvas>& frames, bool masked, bool dither = false,
+                   const std::vector<std::vector<std::uint8_t>>* bodies = nullptr);
+// The palette entry a planet frame keeps for its background.
+inline constexpr std::uint8_t kBackgroundEntry = 0;
 
 // ---------------------------------------------------------------- the catalogue
 struct Entry {
@@ -136,6 +143,10 @@ Canvas RenderPlanet(int number, int frame);
 // Whether an entry is a turning sphere whose front moves right to left from
 // one frame to the next (the order "clockwise" shows).
 bool IsTurningSphere(int number);
+// Where frame `frame` of an entry has its body, top row first: the whole
+// square for a picture that fills it, the disc and ring of a sphere, nothing
+// known (all 0) for the other pictures, whose black is all background.
+std::vector<std::uint8_t> BodyMask(int number, int frame);
 
 // Star backgrounds 7007, 7008 and 7009.
 Canvas RenderStars(int id);

@@ -308,9 +308,10 @@ Canvas RenderIcon(int id) {
 std::vector<Art> GenerateAll() {
     std::vector<Art> out;
     auto add = [&](std::uint32_t id, Kind kind, const std::vector<Canvas>& frames, const std::vector<std::uint32_t>& ids,
-                   const std::string& label, int hot) {
+                   const std::string& label, int hot,
+                   const std::vector<std::vector<std::uint8_t>>* bodies = nullptr) {
         bool masked = kind != Kind::Bitmap;
-        Quantized q = Quantize(frames, masked);
+        Quantized q = Quantize(frames, masked, false, bodies);
         for (size_t i = 0; i < frames.size(); ++i) {
             Art a;
             a.id = ids.empty() ? id : ids[i];
@@ -338,7 +339,11 @@ std::vector<Art> GenerateAll() {
     for (size_t i = 0; i < jobs.size(); ++i) {
         const Entry& e = kCatalogue[i];
         auto b = static_cast<std::uint32_t>(FrameBase(e.number));
-        add(0, Kind::Bitmap, jobs[i].get(), {b, b + 1, b + 2}, std::to_string(e.number) + " " + e.name, 0);
+        // Planet frames go over a star image, which shows through their
+        // background but never through a body.
+        std::vector<std::vector<std::uint8_t>> bodies;
+        for (int f = 0; f < 3; ++f) bodies.push_back(BodyMask(e.number, f));
+        add(0, Kind::Bitmap, jobs[i].get(), {b, b + 1, b + 2}, std::to_string(e.number) + " " + e.name, 0, &bodies);
     }
     add(5555, Kind::Icon, {RenderIcon(5555)}, {}, "5555 icon", 0);
     for (int id : {7007, 7008, 7009})

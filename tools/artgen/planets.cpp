@@ -1283,4 +1283,18 @@ bool TurningSphere(int number, SphereSpec* sphere) {
 
 bool IsTurningSphere(int number) { return TurningSphere(number, nullptr); }
 
+std::vector<std::uint8_t> BodyMask(int number, int frame) {
+    std::vector<std::uint8_t> body(32 * 32, 0);
+    if (FillsSquare(number)) {
+        body.assign(body.size(), 1);
+        return body;
+    }
+    auto it = Recipes().find(number);
+    if (it == Recipes().end() || !it->second.sphere) return body;
+    const SphereSpec s = it->second.sphere();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) body[static_cast<size_t>(y * 32 + x)] = SphereCovers(s, x + 0.5, y + 0.5, frame);
+    return body;
+}
+
 }  // namespace artgen

@@ -140,10 +140,13 @@ std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::lround(Cla
 
 }  // namespace
 
-Quantized Quantize(const std::vector<Canvas>& frames, bool masked, bool dither) {
+Quantized Quantize(const std::vector<Canvas>& frames, bool masked, bool dither,
+                   const std::vector<std::vector<std::uint8_t>>* bodies) {
+    const bool background = bodies != nullptr;
     // Gather distinct 8-bit colours with their counts.
     std::map<std::uint32_t, double> counts;
-    bool anyBlack = masked;  // transparent pixels take index 0, kept black
+    // Transparent pixels and the background take index 0, kept black.
+    bool anyBlack = masked || background;
     auto key = [](Rgb c) {
         return (static_cast<std::uint32_t>(ToByte(c.r)) << 16) | (static_cast<std::uint32_t>(ToByte(c.g)) << 8) |
                ToByte(c.b);
@@ -191,7 +194,9 @@ Quantized Quantize(const std::vector<Canvas>& frames, bool masked, bool dither) 
         pal.push_back(ToLab({q.palette[i * 3] / 255.0, q.palette[i * 3 + 1] / 255.0, q.palette[i * 3 + 2] / 255.0}));
     }
     static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    for (const Canvas& f : frames) {
+    for (size_t fi = 0; fi < frames.size(); ++fi) {
+        const Canvas& f = frames[fi];
+        const std::vector<std::uint8_t>* body = background && fi < bodies->size() ? &(*bodies)[fi] : nullptr;
         std::vector<std::uint8_t> idx(f.px.size()), mask;
         if (masked) mask.assign(f.px.size(), 0);
         for (int y = 0; y < f.h; ++y) {
@@ -201,7 +206,8 @@ Quantized Quantize(const std::vector<Canvas>& frames, bool masked, bool dither) 
                 if (masked && p.a < 0.5) continue;
                 if (masked) mask[i] = 1;
                 Rgb c = masked ? p.c : p.c * p.a;
-                if (key(c) == 0) {
+                const bool inBody = body && i < body->size() && (*body)[i];
+                if (key(c) == 0 && !inBody) {
                     // Pure black maps to the reserved entry, never to a dithered neighbour.
                     idx[i] = 0;
                     continue;
@@ -210,7 +216,9 @@ Quantized Quantize(const std::vector<Canvas>& frames, bool masked, bool dither) 
                 double v[3] = {lab[0], lab[1], lab[2]};
                 if (dither) v[0] += (bayer[y & 3][x & 3] / 16.0 - 0.47) * 0.05;
                 double best = 1e30;
-                for (size_t k = 0; k < pal.size(); ++k) {
+                // The background entry is the background's alone: a body's
+                // darkest shade goes to its own darkest entry.
+                for (size_t k = inBody ? 1 : 0; k < pal.size(); ++k) {
                     double d = Dist(v, pal[k].data());
                     if (d < best) best = d, idx[i] = static_cast<std::uint8_t>(k);
                 }
