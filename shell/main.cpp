@@ -73,6 +73,7 @@ int main(int argc, char* argv[]) {
     ULONG DirPathLen = sizeof DirPath;
     APIRET File_rc = NO_ERROR;
     CHAR ResultBuffer[128] = "";
+    BOOL fStoreSwapFile = TRUE;  // the swap directory goes to the profile
 
     hab = WinInitialize(0);
     if (!hab) {
@@ -139,14 +140,16 @@ int main(int argc, char* argv[]) {
         DosSetDefaultDisk(DriveNumber);
         DosSetCurrentDir(DirPath);
         CopyField(OrigSwapFilePath, sizeof OrigSwapFilePath, SWAPFILE);
-        WinDlgBox(HWND_DESKTOP, hwndFrame, SwapSetDlgProc, 0, IDD_SWAP_PATH, nullptr);
+        // Left without a directory (Escape), the profile keeps the one it
+        // holds: SWAPFILE may hold only the start of it.
+        fStoreSwapFile = WinDlgBox(HWND_DESKTOP, hwndFrame, SwapSetDlgProc, 0, IDD_SWAP_PATH, nullptr) == 1;
         WinInvalidateRegion(hwndFrame, 0, FALSE);
     }
     DosSetDefaultDisk(DriveNumber);
     DosSetCurrentDir(DirPath);
 
     // Written on every start, so a directory corrected in the dialog sticks.
-    SaveSwapInINI();
+    if (fStoreSwapFile) SaveSwapInINI();
     // A directory too long to take the file name (the dialog was left with
     // Escape) is cut so that the path still fits its field.
     if (!SwapDirectoryFits(SWAPFILE)) SWAPFILE[sizeof SWAPFILE - sizeof szSwapFileName] = '\0';

@@ -94,7 +94,10 @@ void GetINIInfo() {
     AmPm = QueryNumberAsData("AmPm", 1);
     OffsetType = QueryNumberAsData("OffsetType", 1);
     AlarmType = QueryNumberAsData("AlarmType", 1);
+    // A hand-edited period below 50 ms would run the planet flat out (or,
+    // at 0 or less, not at all): it turns at 50 ms instead.
     PlanetTimer = SHORT(QueryNumberAsData("PlanetTimer", 500));
+    if (PlanetTimer < kShortestPlanetTimer) PlanetTimer = kShortestPlanetTimer;
     Direction = QueryNumberAsData("Direction", 1);
     FontType = QueryNumberAsData("FontType", 6192);
     StarType = SHORT(QueryNumberAsData("StarType", 6172));

@@ -58,6 +58,7 @@ extern BOOL RandomBorders;         // stored in the profile; nothing else uses i
 extern Shared<BOOL> Direction;     // 1 "~Clockwise", 0 "Coun~terclockwise" ("Direction")
 extern SHORT CurRotState;          // rotation frame of the next animation step, 1 to 3
 extern SHORT PlanetTimer;          // period of timer 666: 259, 500 or 1000 ms ("PlanetTimer")
+inline constexpr SHORT kShortestPlanetTimer = 50;  // a stored period is never shorter
 extern Shared<BOOL> StarsActive;   // a star image behind the planet ("StarsActive")
 extern Shared<SHORT> StarType;     // 6172, 6173 or 6174 ("StarType")
 

@@ -132,7 +132,10 @@ struct Bitmap {
 struct Pointer {
     LONG systemId = 0;  // SPTR_* or 0 for a resource image
     ULONG resourceId = 0;
+    int size = 32;      // the image size chosen for the display when loaded
 };
+// The pointer size for a display: 40 x 40 from 1024 x 768 up, else 32 x 32.
+int PointerSizeFor(int screenWidth, int screenHeight);
 
 struct PresentationSpace {
     HWND hwnd = 0;

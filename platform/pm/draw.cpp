@@ -302,10 +302,14 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LON
 
 HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
     if (hmod != 0 || !FindImage(idres)) return 0;
+    // A pointer drawn in two sizes shows the one meant for this display.
+    const int size =
+        PointerSizeFor(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     auto* p = new Pointer;
     p->resourceId = idres;
+    p->size = size;
     HPOINTER h = c.handles.Add(HandleType::Pointer, p);
     if (!h) delete p;
     return h;
@@ -359,6 +363,10 @@ HPOINTER WinQueryPointer(HWND) {
 }
 
 namespace pm {
+int PointerSizeFor(int screenWidth, int screenHeight) {
+    return screenWidth >= 1024 && screenHeight >= 768 ? 40 : 32;
+}
+
 bool PointerImageLocked(HPOINTER h, model::ImageInfo& out) {
     Pointer* p = FindPointer(h);
     if (!p) return false;
@@ -367,7 +375,7 @@ bool PointerImageLocked(HPOINTER h, model::ImageInfo& out) {
         out.systemPointer = p->systemId;
         return true;
     }
-    const IMAGEDEF* img = FindImage(p->resourceId);
+    const IMAGEDEF* img = FindImage(p->resourceId, p->size);
     if (!img) return false;
     out.cx = img->cx;
     out.cy = img->cy;

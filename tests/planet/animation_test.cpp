@@ -333,3 +333,35 @@ TEST_F(AnimationTest, TheProgramsOwnImagesAreDrawnDoubled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer over the window comes in the size the display calls for: the
+// alien face has a 40 x 40 version for displays from 1024 x 768 up.
+TEST_F(AnimationTest, ThePointerSizeFollowsTheDisplay) {
+    planettest::UseProgramImages();
+    struct Case {
+        int width, height;
+        int alien;  // size shown for 12001; every other pointer is 32
+    } cases[] = {{640, 480, 32}, {800, 600, 32}, {1023, 768, 32}, {1024, 767, 32},
+                 {1024, 768, 40}, {1280, 1024, 40}, {1920, 1080, 40}};
+    for (const Case& c : cases) {
+        pmtest::SetScreenSize(c.width, c.height);
+        for (ULONG id : {12000u, 12001u, 12005u}) {
+            SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", pointer " << id);
+            HPOINTER p = WinLoadPointer(HWND_DESKTOP, 0, id);
+            ASSERT_NE(p, 0u);
+            ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, p));
+            pm::model::ImageInfo shown;
+            ASSERT_TRUE(pm::model::CurrentPointer(shown));
+            const int size = id == 12001 ? c.alien : 32;
+            EXPECT_EQ(shown.cx, size);
+            EXPECT_EQ(shown.cy, size);
+            EXPECT_EQ(shown.xHotspot, size / 2);
+            WinSetPointer(HWND_DESKTOP, 0);
+            WinDestroyPointer(p);
+        }
+    }
+}
+
+}  // namespace

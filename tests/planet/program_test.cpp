@@ -54,6 +54,30 @@ TEST_F(PlanetProgramTest, TheSquareTurnsAtTheTimersPeriod) {
     EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 901, 902}));
 }
 
+TEST_F(PlanetProgramTest, AStoredPeriodBelowFiftyMillisecondsTurnsAtFifty) {
+    // A hand-edited profile cannot run the planet flat out, nor stop it.
+    struct Case {
+        const char* stored;
+        SHORT period;
+    } cases[] = {{"-1", 50}, {"0", 50}, {"1", 50}, {"49", 50}, {"50", 50}, {"333", 333}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ResetState();
+        pmtest::Reset();
+        ProgramRun run;
+        int frames = 0;
+        TID last = 0;
+        run.EachTime([&] {
+            if (tidVandrelThread != last) last = tidVandrelThread, ++frames;
+        });
+        EXPECT_EQ(run.Run(1000, {{"PlanetTimer", c.stored}, {"RandomPlanet", "0"}}), 0);
+        EXPECT_EQ(PlanetTimer, c.period);
+        // About one frame per period in the second the program ran.
+        EXPECT_GE(frames, 1000 / c.period - 2);
+        EXPECT_LE(frames, 1000 / c.period + 1);
+    }
+}
+
 TEST_F(PlanetProgramTest, TheFastSpeedDrawsFourFramesASecond) {
     ProgramRun run;
     Watch(run);

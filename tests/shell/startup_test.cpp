@@ -307,6 +307,7 @@ TEST_P(SwapCheck, ABadDirectoryOpensThePathDialogAndTheWorkingDirectoryIsKept) {
     std::filesystem::create_directory(Dir() / "seventeen-chars-x");
     WriteFile(Dir() / "seventeen-chars-x" / "SWAPPER.DAT", "x");
     if (!c.stored.empty()) WriteStrings(Profile(), {{"Swapfile", c.stored}});
+    const std::string storedBytes = c.stored.empty() ? "" : ReadFile(Profile());
     const Where before = CurrentPlace();
     std::string field = "(not opened)";
     Where during;
@@ -330,7 +331,11 @@ TEST_P(SwapCheck, ABadDirectoryOpensThePathDialogAndTheWorkingDirectoryIsKept) {
     // stored directory is the one the user had (nothing lost).
     EXPECT_EQ(CurrentPlace(), before);
     if (!c.stored.empty()) {
-        EXPECT_EQ(Stored(Profile(), "Swapfile"), c.stored.substr(0, 28));
+        EXPECT_EQ(Stored(Profile(), "Swapfile"), c.stored);
+        // Escape leaves the profile as it was, byte for byte.
+        if (c.dialog) {
+            EXPECT_EQ(ReadFile(Profile()), storedBytes);
+        }
     }
 }
 
