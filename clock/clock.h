@@ -1,4 +1,4 @@
-// The clock: the time and date line.
+// The clock: the time and date line, the alarm settings.
 #pragma once
 
 #include "platform/cp.h"
@@ -16,3 +16,7 @@ void FormatTimeLine(const DATETIME& dt, const COUNTRYINFO& ci, PCHAR pszTime);
 // Makes the next TimeDateUpdate ask for the country's conventions again
 // (tests change the locale between cases; the program never calls it).
 void ForgetCountryInfo();
+
+// alarm_dialog.cpp: dialog 15002; 1 after an accepted "~Set", 0 after "~Cancel".
+MRESULT AlarmDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+

@@ -89,6 +89,11 @@
 #define IDC_ALARM_OFFSET 5013
 #define IDC_ALARM_BEFORE 5011
 #define IDC_ALARM_AFTER 5012
+#define IDC_ALARM_TEXT_SHADOW_BELOW 5009
+#define IDC_ALARM_TEXT_SHADOW_RIGHT 5010
+#define IDC_ALARM_AMPM_GROUP 190
+#define IDC_ALARM_TYPE_GROUP 191
+#define IDC_ALARM_WHEN_GROUP 192
 
 // ---------------------------------------------------------------- strings
 #define IDS_APP_NAME 13000

@@ -1,6 +1,7 @@
 // The command table: every menu item and accelerator arrives here as a
 // WM_COMMAND of the client window.  Commands change the settings in memory and
 // keep the check marks of their group in line; "Save ~Now" stores them.
+#include "clock/clock.h"
 #include "planet/planet.h"
 #include "resources/vndrl_11.h"
 #include "shell/shell.h"
@@ -88,7 +89,7 @@ void ClientCommand(HWND hwnd, MPARAM mp1, [[maybe_unused]] MPARAM mp2) {
             CheckMenuItem(hwnd, IDM_ALARMS_ACTIVE, AlarmActivated == 1);
             break;
         case IDM_ALARMS_MENU:
-            // The alarm settings dialog 15002 (AlarmDlgProc) runs here once it exists.
+            WinDlgBox(HWND_DESKTOP, hwnd, AlarmDlgProc, 0, IDD_ALARM, nullptr);
             // Its "Cancel" may still have changed the flag: the mark follows it.
             CheckMenuItem(hwnd, IDM_ALARMS_ACTIVE, AlarmActivated == 1);
             Invalidate(hwnd);
