@@ -1,4 +1,4 @@
-// The clock: the time and date line, the alarm settings.
+// The clock: the time and date line, the alarm settings and the alarm.
 #pragma once
 
 #include "platform/cp.h"
@@ -20,3 +20,11 @@ void ForgetCountryInfo();
 // alarm_dialog.cpp: dialog 15002; 1 after an accepted "~Set", 0 after "~Cancel".
 MRESULT AlarmDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// alarm_check.cpp: the last step of a statistics run.  Rings when the clock
+// read by that run's TimeDateUpdate is in the alarm's minute and the alarm
+// has not rung in that minute of that day yet.
+void AlarmCheck();
+// The two ways of ringing: the nine-note tune (about 1.35 s), or the message
+// box, shown by the window thread while the caller waits for it.
+void PlayAlarmTune();
+void ShowAlarmMessage();

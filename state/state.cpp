@@ -85,6 +85,7 @@ DATETIME Alarm1Saved;
 Shared<BOOL> AlarmActivated;
 Shared<BOOL> AlarmType;
 SharedText<40> AlarmMessage;
+DATETIME AlarmRang;
 BOOL AmPm;
 LONG Offset;
 BOOL OffsetType;
@@ -187,6 +188,7 @@ void ResetState() {
     AlarmActivated = 0;
     AlarmType = 1;
     AlarmMessage.Set("Your Alarm has gone off!!!");
+    AlarmRang = DATETIME{};
     AmPm = 1;
     Offset = 0;
     OffsetType = 1;

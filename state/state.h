@@ -115,6 +115,7 @@ extern DATETIME Alarm1Saved;           // the time as entered ("AlarmSavedHours"
 extern Shared<BOOL> AlarmActivated;    // "~Alarms Active" ("AlarmActive")
 extern Shared<BOOL> AlarmType;         // 1 a tune, 0 a message box ("AlarmType")
 extern SharedText<40> AlarmMessage;    // text of the alarm message box ("AlarmMessage")
+extern DATETIME AlarmRang;             // day and minute the alarm last rang (statistics worker only)
 extern BOOL AmPm;                      // the hour was entered as a.m. (1) or p.m. (0) ("AmPm")
 extern LONG Offset;                    // offset in minutes, 0 to 59 ("Offset")
 extern BOOL OffsetType;                // the offset lies before (1) or after (0) ("OffsetType")

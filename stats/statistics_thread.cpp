@@ -69,7 +69,7 @@ void StatsDisplay(ULONG) {
 
     RandomPlanetChange();
 
-    // The alarm check comes here.
+    AlarmCheck();
 
     StatsThreadCompleted.Release(1);
     DosExit(EXIT_THREAD, 1);
