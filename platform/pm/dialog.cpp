@@ -564,7 +564,10 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     int textHeight = int(lines.size()) * lineH;
     int contentW = (hasIcon ? iconSize + pad : 0) + textWidth;
     int buttonsW = int(buttons.size()) * buttonW + int(buttons.size() - 1) * gap;
-    int clientW = std::max({contentW, buttonsW, 180}) + 2 * pad;
+    // The title bar shows the caption whole, in the default font.
+    const std::string caption = pszCaption ? pszCaption : "";
+    int titleW = text::MeasureText(text::FontSpec{}, caption.data(), caption.size());
+    int clientW = std::max({contentW, buttonsW, titleW, 180}) + 2 * pad;
     int contentH = std::max(textHeight, hasIcon ? iconSize : 0);
     int clientH = pad + contentH + pad + buttonH + pad;
     const int b = model::kBorder;

@@ -18,8 +18,10 @@
 
 #include "clock/clock.h"
 #include "platform/driver/headless/headless.h"
+#include "platform/pm/text.h"
 #include "resources/vndrl_11.h"
 #include "state/state.h"
+#include "tests/clock/square_wave.h"
 #include "tests/commands/shell_fixture.h"
 
 int VandrelMain(int argc, char* argv[]);
@@ -141,6 +143,8 @@ TEST_F(AlarmCheckTest, TheBoxShowsTheMessageSystemModalAndGivesThePlanetBack) {
     EXPECT_EQ(boxes[0].text, "Time for the train");
     EXPECT_EQ(boxes[0].style, 0x1030u);  // OK, information, system modal
     EXPECT_EQ(boxes[0].id, 0u);
+    // Wide enough that its title bar shows the whole title.
+    EXPECT_GT(boxes[0].cx, pm::text::MeasureText(pm::text::FontSpec{}, kTitle.data(), kTitle.size()) + 8);
     EXPECT_EQ(planetWhileOpen, 260);
     EXPECT_EQ(CurPlanet, 214);
     EXPECT_EQ(OldPlanet, 214);
@@ -148,33 +152,11 @@ TEST_F(AlarmCheckTest, TheBoxShowsTheMessageSystemModalAndGivesThePlanetBack) {
 
 // ---------------------------------------------------------------- the tune
 
-const ULONG kTune[] = {100, 150, 200, 100, 50, 100, 150, 100, 50};
-
 std::string ReadFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// Frequency of a raw 16-bit square wave from its sign changes, and its
-// length in ms at 48 kHz, silence (zero samples) left out.
-struct Note {
-    double hz = 0, ms = 0;
-};
-Note Measure(const std::string& raw) {
-    std::vector<short> s(raw.size() / 2);
-    std::memcpy(s.data(), raw.data(), s.size() * 2);
-    std::vector<std::size_t> changes;
-    std::size_t sounding = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != 0) ++sounding;
-        if (i > 0 && s[i] != 0 && s[i - 1] != 0 && (s[i] < 0) != (s[i - 1] < 0)) changes.push_back(i);
-    }
-    Note n;
-    n.ms = 1000.0 * double(sounding) / 48000.0;
-    if (changes.size() >= 2)
-        n.hz = double(changes.size() - 1) / (2.0 * double(changes.back() - changes.front()) / 48000.0);
-    return n;
-}
 
 TEST_F(AlarmCheckTest, MusicPlaysTheNineNotesInOrderAndTheCheckLastsAsLong) {
     Show();
@@ -197,13 +179,13 @@ TEST_F(AlarmCheckTest, MusicPlaysTheNineNotesInOrderAndTheCheckLastsAsLong) {
     EXPECT_GE(seconds, 1.35);
     EXPECT_LT(seconds, 2.5);
     EXPECT_TRUE(AlarmBoxes().empty());
-    for (std::size_t i = 0; i < std::size(kTune); ++i) {
+    for (std::size_t i = 0; i < std::size(alarmtest::kTuneHz); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, i ? "note.raw.%04zu" : "note.raw", i);
         SCOPED_TRACE(name);
-        const Note n = Measure(ReadFile(dir.path() / name));
-        EXPECT_NEAR(n.hz, kTune[i], kTune[i] * 0.02);
-        EXPECT_NEAR(n.ms, 150, 15);
+        const alarmtest::Note n = alarmtest::Measure(ReadFile(dir.path() / name));
+        EXPECT_NEAR(n.hz, alarmtest::kTuneHz[i], alarmtest::kTuneHz[i] * 0.02);
+        EXPECT_NEAR(n.ms, alarmtest::kNoteMs, alarmtest::kNoteMs * 0.1);
     }
     EXPECT_FALSE(fs::exists(dir.path() / "note.raw.0009")) << "a tenth note";
 
