@@ -81,8 +81,8 @@ class AlarmE2e : public VandrelE2e {
     return n;
   }
   // The panel's time and date, as pixels: changes when a run draws a new second.
-  std::string PanelKey(const Screenshot& s) const {
-    const Rect f = FrameRect();
+  std::string PanelKey(const Screenshot& s) const { return PanelKey(s, FrameRect()); }
+  static std::string PanelKey(const Screenshot& s, Rect f) {
     std::string key;
     for (int y = f.y + kBorder + kTitle + kMenuBar; y < f.y + f.h - 1; ++y)
       for (int x = f.x + 75; x < f.x + 200; ++x) key += char(s.Pixel(x, y).g);
@@ -107,23 +107,27 @@ class AlarmE2e : public VandrelE2e {
 
 TEST_F(AlarmE2e, MusicPlaysTheNineNotesWhileTheWindowStaysResponsive) {
   Start({{"AlarmActive", "1"}, {"AlarmHours", "7"}, {"AlarmMinutes", "30"}, {"AlarmType", "1"}},
-        "2026-12-22 07:29:55");
+        "2026-12-22 07:29:53");
   ASSERT_TRUE(WaitFor([&] { return NotesWritten() >= 1; }, 15s)) << "no note was played";
-  // While the tune plays: the planet turns on, the panel stands still, and
+  // While the tune plays: the planet is drawn, the panel stands still, and
   // the frame can be dragged by its title bar.
   const Rect before = FrameRect();
+  const Screenshot during1 = Shot();
   desk_.Drag({before.x + 150, before.y + 10}, {before.x + 230, before.y + 70});
   const Screenshot during2 = Shot();
   const int notesWhileDragged = NotesWritten();
+  const Rect moved = FrameRect();
   ASSERT_TRUE(WaitFor([&] { return NotesWritten() == 9; }, 5s)) << NotesWritten() << " notes";
   std::this_thread::sleep_for(500ms);  // the last one written out
 
-  const Rect moved = FrameRect();
   EXPECT_EQ(moved.x, before.x + 80);
   EXPECT_EQ(moved.y, before.y + 60);
   EXPECT_LT(notesWhileDragged, 9) << "the drag came too late to show anything";
   Save(during2, moved, "music-during-tune");
   EXPECT_GT(PlanetPixels(during2), 200) << "the planet is drawn during the tune";
+  EXPECT_EQ(PanelKey(during2, moved), PanelKey(during1, before)) << "a statistics run drew during the tune";
+  EXPECT_TRUE(WaitFor([&] { return PanelKey(Shot()) != PanelKey(during2, moved); }, 3s))
+      << "the statistics did not go on after the tune";
 
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE("note " + std::to_string(i + 1));
@@ -139,7 +143,7 @@ TEST_F(AlarmE2e, MusicPlaysTheNineNotesWhileTheWindowStaysResponsive) {
 TEST_F(AlarmE2e, MessageBoxShowsTheMessageWhileThePlanetIsGoneThenThePlanetComesBack) {
   Start({{"AlarmActive", "1"}, {"AlarmHours", "7"}, {"AlarmMinutes", "30"}, {"AlarmType", "0"},
          {"AlarmMessage", "Time for tea"}},
-        "2026-12-22 07:29:56");
+        "2026-12-22 07:29:50");
   ASSERT_TRUE(WaitFor([&] { return PlanetPixels(Shot()) > 200; }, 5s)) << "no planet before the alarm";
   auto box = desk_.FindWindow(kBoxName, 15s);
   ASSERT_TRUE(box) << "no alarm box";
