@@ -16,6 +16,8 @@ VANDREL_PACKAGES=(
   procps coreutils alsa-utils
   # virtual display, input, screenshots and text recognition for the end-to-end tests
   xvfb xdotool imagemagick x11-apps x11-utils tesseract-ocr
+  # validators of the installed desktop files
+  desktop-file-utils appstream groff-base
 )
 
 vandrel_say() { printf '%s\n' "$*" >&2; }

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -375,3 +376,79 @@ TEST(Artgen, ContactSheetIsAValidPng) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- desktop icons
+
+namespace {
+
+// A 32 x 32 icon: red left of x = 15, blue right of it, transparent above
+// y = 15 on the blue side (edges that fall inside a pixel at 24 px).
+artgen::Art TwoColourIcon() {
+    artgen::Art a;
+    a.id = 5555;
+    a.kind = artgen::Kind::Icon;
+    a.palette[0] = 255;                // 0: red
+    a.palette[3 + 2] = 255;            // 1: blue
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            a.pixels.push_back(x < 15 ? 0 : 1);
+            a.mask.push_back(y < 15 && x >= 15 ? 0 : 1);
+        }
+    return a;
+}
+
+std::array<int, 4> At(const artgen::RgbImage& img, int x, int y) {
+    const auto* p = &img.rgb[size_t((y * img.w + x) * 4)];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace
+
+TEST(DesktopIcons, WholeMultiplesArePixelDoubledAndOtherSizesAveragedWithoutDarkEdges) {
+    const artgen::Art icon = TwoColourIcon();
+    const artgen::RgbImage big = artgen::IconAtSize(icon, 256);
+    ASSERT_EQ(big.w, 256);
+    EXPECT_EQ(At(big, 119, 200), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At(big, 120, 200), (std::array<int, 4>{0, 0, 255, 255})) << "a hard edge, no blend";
+    EXPECT_EQ(At(big, 200, 10)[3], 0);
+
+    // 24 px: output pixel 11 covers art pixels 14.67 to 16: a red-blue blend.
+    const artgen::RgbImage small = artgen::IconAtSize(icon, 24);
+    EXPECT_EQ(At(small, 0, 20), (std::array<int, 4>{255, 0, 0, 255}));
+    const auto edge = At(small, 11, 20);
+    EXPECT_GT(edge[0], 0);
+    EXPECT_GT(edge[2], 0);
+    EXPECT_EQ(edge[3], 255);
+    // Where blue meets transparency the colour stays blue; only coverage falls.
+    const auto rim = At(small, 18, 11);
+    EXPECT_EQ(rim[2], 255);
+    EXPECT_GT(rim[3], 0);
+    EXPECT_LT(rim[3], 255);
+}
+
+TEST(DesktopIcons, TheScalableIconIsTheArtSquareBySquare) {
+    const artgen::Art icon = TwoColourIcon();
+    const std::string dir = testing::TempDir() + "vandrel-icons";
+    ASSERT_TRUE(artgen::WriteDesktopIcons({icon}, dir));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string s = std::to_string(size);
+        EXPECT_TRUE(std::ifstream(dir + "/" + s + "x" + s + "/vandrel.png").good()) << size;
+    }
+    std::ifstream in(dir + "/vandrel.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Paint the rectangles onto a grid and compare with the art.
+    std::vector<std::string> grid(32 * 32);
+    int x, y, w;
+    char colour[8];
+    for (std::size_t at = svg.find("<rect "); at != std::string::npos; at = svg.find("<rect ", at + 1)) {
+        ASSERT_EQ(std::sscanf(svg.c_str() + at, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"%7s", &x, &y, &w,
+                              colour),
+                  4);
+        for (int i = 0; i < w; ++i) grid[size_t(y * 32 + x + i)] = std::string(colour, 7);
+    }
+    for (int py = 0; py < 32; ++py)
+        for (int px = 0; px < 32; ++px) {
+            const std::string want = icon.mask[size_t(py * 32 + px)] ? (px < 15 ? "#ff0000" : "#0000ff") : "";
+            ASSERT_EQ(grid[size_t(py * 32 + px)], want) << px << "," << py;
+        }
+}

@@ -170,9 +170,17 @@ struct SheetOptions {
 struct RgbImage {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgb;
+    int channels = 3;  // 4: rgb holds RGBA, alpha not premultiplied
 };
 RgbImage ContactSheet(const std::vector<Art>& art, const SheetOptions& options);
 bool WritePng(const std::string& path, const RgbImage& image);
+
+// The program's icon 5555 for the desktop: DIR/<n>x<n>/vandrel.png for each
+// size of the icon themes (whole multiples of the art pixel-doubled, other
+// sizes area-averaged from it) and DIR/vandrel.svg, one square per pixel.
+bool WriteDesktopIcons(const std::vector<Art>& art, const std::string& dir);
+// The icon as RGBA at a size.
+RgbImage IconAtSize(const Art& icon, int size);
 
 // The sheet's built-in 5 x 7 font: draws ASCII and the code page 437 letters
 // 0xE0 to 0xE2; returns the width drawn.

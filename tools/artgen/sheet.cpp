@@ -181,11 +181,12 @@ RgbImage ContactSheet(const std::vector<Art>& art, const SheetOptions& opt) {
 
 bool WritePng(const std::string& path, const RgbImage& image) {
     std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<size_t>((image.w * 3 + 1) * image.h));
+    const int stride = image.w * image.channels;
+    raw.reserve(static_cast<size_t>((stride + 1) * image.h));
     for (int y = 0; y < image.h; ++y) {
         raw.push_back(0);  // no filter
-        auto row = image.rgb.begin() + static_cast<long>(y) * image.w * 3;
-        raw.insert(raw.end(), row, row + image.w * 3);
+        auto row = image.rgb.begin() + static_cast<long>(y) * stride;
+        raw.insert(raw.end(), row, row + stride);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
@@ -212,7 +213,8 @@ bool WritePng(const std::string& path, const RgbImage& image) {
     std::vector<std::uint8_t> ihdr;
     be32(ihdr, static_cast<std::uint32_t>(image.w));
     be32(ihdr, static_cast<std::uint32_t>(image.h));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    // 8-bit RGB or RGBA
+    ihdr.insert(ihdr.end(), {8, static_cast<std::uint8_t>(image.channels == 4 ? 6 : 2), 0, 0, 0});
     chunk("IHDR", ihdr);
     chunk("IDAT", packed);
     chunk("IEND", {});
