@@ -178,6 +178,41 @@ HWND CreateControl(HWND dialog, const DLGCONTROLDEF& def, int offsetX, int offse
     return h;
 }
 
+// A message box's text in lines of about 60 characters, broken at blanks.
+// A word wider than that (a file name) gets a line of its own, as wide as it
+// needs, so it is shown whole.
+std::vector<std::string> WrapMessage(const text::FontSpec& font, const std::string& message) {
+    static const char kSample[] = "the quick brown fox jumps over the lazy dog";
+    const int perChar = std::max(1, text::MeasureText(font, kSample, sizeof kSample - 1) / int(sizeof kSample - 1));
+    const int limit = 60 * perChar;
+    auto width = [&](const std::string& t) { return text::MeasureText(font, t.data(), t.size()); };
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t nl = message.find('\n', start);
+        const std::string para = message.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string line;
+        std::size_t i = 0;
+        while (i <= para.size()) {
+            std::size_t j = para.find(' ', i);
+            if (j == std::string::npos) j = para.size();
+            const std::string word = para.substr(i, j - i);
+            const std::string joined = line.empty() ? word : line + " " + word;
+            if (!line.empty() && width(joined) > limit) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = joined;
+            }
+            i = j + 1;
+        }
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
 // The message box's own procedure.
 MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_COMMAND) {
@@ -546,18 +581,15 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     std::string message = pszText ? pszText : "";
     text::FontSpec font = text::ParseFontNameSize("9.System Proportional");
     text::Metrics m = text::GetMetrics(font);
-    std::vector<std::string> lines;
-    {
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t nl = message.find('\n', start);
-            lines.push_back(message.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-            if (nl == std::string::npos) break;
-            start = nl + 1;
-        }
-    }
+    const int sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    std::vector<std::string> lines = WrapMessage(font, message);
     int textWidth = 0;
     for (const std::string& l : lines) textWidth = std::max(textWidth, text::MeasureText(font, l.data(), l.size()));
+    // Room for the display's own measure of the same face to differ a little,
+    // so its wrap never needs a line more than counted here; never wider than
+    // the screen.
+    textWidth += textWidth / 16 + 4;
+    if (sw > 240) textWidth = std::min(textWidth, sw - 120);
     const int pad = 14, iconSize = 32, buttonW = 80, buttonH = 26, gap = 10;
     const bool hasIcon = (flStyle & MB_ICONMASK) != 0;
     int lineH = std::max(m.height, 14);
@@ -572,7 +604,6 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     int clientH = pad + contentH + pad + buttonH + pad;
     const int b = model::kBorder;
     int cx = clientW + 2 * b, cy = clientH + 2 * b + model::kTitleBarHeight;
-    int sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     int x = std::max(0, (sw - cx) / 2), y = std::max(0, (sh - cy) / 2);
     HWND box = CreateWindowInternal(HWND_DESKTOP, hwndOwner, Kind::Dialog, MessageBoxProc, 0, 0, idWindow,
                                     pszCaption ? pszCaption : "", x, y, cx, cy, nullptr);
@@ -604,8 +635,11 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     }
     int textX = b + pad + (hasIcon ? iconSize + pad : 0);
     int textY = top - contentH + (contentH - textHeight) / 2;
-    CreateWindowInternal(box, box, Kind::Static, ControlProc, 0, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER,
-                         kTextControlId, message, textX, textY, clientW - (textX - b) - pad, textHeight, nullptr);
+    // The display wraps the text at the control's width as it was measured
+    // here; the text itself stays as given.
+    CreateWindowInternal(box, box, Kind::Static, ControlProc, 0,
+                         WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER | DT_WORDBREAK, kTextControlId, message, textX,
+                         textY, clientW - (textX - b) - pad, textHeight, nullptr);
     int bx = b + (clientW - buttonsW) / 2;
     bool first = true;
     for (const ButtonDef& bd : buttons) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/pm/text.h"
 #include "tests/pm/fixture.h"
 
 using namespace fixture;
@@ -237,5 +238,104 @@ TEST_F(Dialogs, AWorkerWaitingForItsBoxIsReleasedWhenTheQueueGoes) {
     worker.join();
     EXPECT_EQ(answer.load(), ULONG(MBID_ERROR));
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------- message box layout
+
+namespace {
+
+// Lines a display gets when it wraps `text` at blanks to `width` pixels.
+int LinesAtWidth(const std::string& text, int width) {
+    const auto font = pm::text::ParseFontNameSize("9.System Proportional");
+    auto w = [&](const std::string& t) { return pm::text::MeasureText(font, t.data(), t.size()); };
+    int lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string line;
+        std::size_t i = 0;
+        while (i <= para.size()) {
+            std::size_t j = std::min(para.find(' ', i), para.size());
+            std::string word = para.substr(i, j - i);
+            std::string joined = line.empty() ? word : line + " " + word;
+            if (!line.empty() && w(joined) > width) {
+                ++lines;
+                line = word;
+            } else {
+                line = joined;
+            }
+            i = j + 1;
+        }
+        ++lines;
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+struct BoxText {
+    const char* what;
+    std::string text;
+    friend void PrintTo(const BoxText& b, std::ostream* os) { *os << b.what; }
+};
+
+class MessageLayout : public Pm, public ::testing::WithParamInterface<BoxText> {};
+
+TEST_P(MessageLayout, WrapsToAboutSixtyCharactersFitsItsTextAndStaysOnScreen) {
+    const std::string& text = GetParam().text;
+    pm::model::WindowInfo box, label;
+    pmtest::OnNextModal([&](HWND b) {
+        box = pmtest::Info(b);
+        for (HWND h : pm::model::Children(b)) {
+            auto i = pmtest::Info(h);
+            if (i.kind == Kind::Static && (i.style & SS_KINDMASK) == SS_TEXT) label = i;
+        }
+        pmtest::PressEnter(b);
+    });
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Vandrel v1.1", 256, MB_OK | MB_INFORMATION);
+    EXPECT_EQ(label.text, text) << "the text itself is not changed";
+    EXPECT_TRUE(label.style & DT_WORDBREAK);
+    // On a 1024 x 768 screen.
+    EXPECT_GE(box.x, 0);
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.x + box.cx, 1024);
+    EXPECT_LE(box.y + box.cy, 768);
+
+    const auto font = pm::text::ParseFontNameSize("9.System Proportional");
+    const std::string sixty(60, 'n'), eighty(80, 'n');
+    const int longestWord = [&] {
+        int widest = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t j = std::min(text.find_first_of(" \n", i), text.size());
+            widest = std::max(widest, pm::text::MeasureText(font, text.data() + i, j - i));
+            i = j + 1;
+        }
+        return widest;
+    }();
+    EXPECT_LE(label.cx, std::max(pm::text::MeasureText(font, eighty.data(), eighty.size()), longestWord + longestWord / 8 + 8));
+    EXPECT_GE(label.cx, longestWord) << "the longest word is shown whole";
+    if (text.size() > 120) {
+        EXPECT_GE(label.cx, pm::text::MeasureText(font, sixty.data(), 40)) << "not needlessly narrow";
+    }
+    // Wrapped at its width, every line has room.
+    const int lineHeight = std::max(pm::text::GetMetrics(font).height, 14);
+    EXPECT_LE(LinesAtWidth(text, label.cx) * lineHeight, label.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MessageLayout,
+    ::testing::Values(
+        BoxText{"Short", "Invalid Drive Letter!"},
+        BoxText{"Lines", "I regretfully must notify you of the following:\nToo many clocks or timers!!!"},
+        BoxText{"CloseFailed", "Failed to close INI file.  You may need to delete Vndrl_11.ini to save settings in the future."},
+        BoxText{"Paragraph",
+                "The settings file \"VNDRL_11.INI\" could not be read (a line is neither a section, a key nor a "
+                "comment). It was kept as \"VNDRL_11.INI.unreadable-20261222-081500\", and the program continues "
+                "with default settings. Settings saved from now on go to a new file."},
+        BoxText{"LongName", "It was kept as /home/someone/.config/vandrel/VNDRL_11.INI.unreadable-20261222-081500-12345 "
+                            "beside the new one."}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
