@@ -18,6 +18,8 @@ VANDREL_PACKAGES=(
   xvfb xdotool imagemagick x11-apps x11-utils tesseract-ocr
   # validators of the installed desktop files
   desktop-file-utils appstream groff-base
+  # a clock set to just before the alarm, for the alarm's end-to-end tests
+  faketime
 )
 
 vandrel_say() { printf '%s\n' "$*" >&2; }

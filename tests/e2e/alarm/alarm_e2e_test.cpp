@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 const std::string kFrameName = "^Vandrel v1\\.1$";
 const std::string kBoxName = "Vandrel v1\\.1 Message";
 const std::string kDialogName = "^Set Vandrel v1\\.1 Alarms$";
-constexpr const char* kFakeTimeLib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
 // The frame's layout: 1-px border, 22-px title bar, 23-px menu bar.
 constexpr int kBorder = 1, kTitle = 22, kMenuBar = 23;
 
@@ -53,13 +52,13 @@ class AlarmE2e : public VandrelE2e {
     std::ofstream(dir_ / "asound.conf") << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
                                         << (dir_ / "note.raw").string()
                                         << "\"\n  format \"raw\"\n  truncate false\n}\n";
-    std::vector<std::string> env = {"LC_ALL=C", "TZ=UTC", "ALSA_CONFIG_PATH=" + (dir_ / "asound.conf").string()};
-    if (!clock.empty()) {
-      env.push_back(std::string("LD_PRELOAD=") + kFakeTimeLib);
-      env.push_back("FAKETIME=@" + clock);
-      env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
-    }
-    Launch({}, env);
+    ProcessOptions o;
+    o.cwd = dir_;
+    o.env = {"LC_ALL=C", "TZ=UTC", "ALSA_CONFIG_PATH=" + (dir_ / "asound.conf").string()};
+    std::vector<std::string> argv = {VANDREL_PATH};
+    // The wall clock starts at `clock` and runs on; timers keep the real one.
+    if (!clock.empty()) argv.insert(argv.begin(), {"faketime", "-m", "--exclude-monotonic", "-f", "@" + clock});
+    program_.emplace(x_.Run(argv, o));
     auto w = desk_.FindWindow(kFrameName, 15s);
     ASSERT_TRUE(w) << "the frame did not appear";
     frame_ = *w;
