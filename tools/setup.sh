@@ -20,6 +20,8 @@ VANDREL_PACKAGES=(
   desktop-file-utils appstream groff-base
   # a clock set to just before the alarm, for the alarm's end-to-end tests
   faketime
+  # the benchmark: its floor program (Xlib), the peers it compares with, perf
+  libx11-dev conky-std wmmemload linux-perf
 )
 
 vandrel_say() { printf '%s\n' "$*" >&2; }
