@@ -1,5 +1,5 @@
-// The planet animation: one frame per worker thread, drawn into the 64 x 64
-// square at the client's lower-left corner.
+// The planet animation: one frame per run of the planet worker, drawn into
+// the 64 x 64 square at the client's lower-left corner.
 #include "planet/planet.h"
 #include "platform/cp.h"
 #include "resources/vndrl_11.h"
@@ -27,8 +27,8 @@ ULONG StarBitmap(SHORT starType) {
     }
 }
 
-// Thread body: draws one frame and ends.  Every image is loaded and deleted
-// within the frame; nothing is kept between frames.
+// One run of the planet worker: draws one frame.  Every image is loaded and
+// deleted within the frame; nothing is kept between frames.
 void VandrelDisplay(ULONG) {
     VandrelThreadCompleted = 0;
     HPS hps = WinGetPS(hwndClient);
@@ -60,5 +60,4 @@ void VandrelDisplay(ULONG) {
     CurRotState = CurRotState == 3 ? 1 : SHORT(CurRotState + 1);
     WinReleasePS(hps);
     VandrelThreadCompleted.Release(1);
-    DosExit(EXIT_THREAD, 1);
 }

@@ -56,6 +56,28 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
 // the exit code `result`.
 void DosExit(ULONG action, ULONG result);
 
+// Event semaphores: a thread waits until another posts.  Posts before the
+// wait are not lost; a reset takes the count back to zero.
+typedef ULONG HEV;
+typedef HEV* PHEV;
+#define SEM_INDEFINITE_WAIT 0xFFFFFFFFu
+#define SEM_IMMEDIATE_RETURN 0u
+#define DC_SEM_SHARED 1u
+#define ERROR_INVALID_HANDLE 6u
+#define ERROR_TIMEOUT 640u
+#define ERROR_ALREADY_POSTED 299u
+#define ERROR_ALREADY_RESET 300u
+
+// Only private (unnamed) semaphores; fState TRUE creates it posted.
+APIRET DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState);
+APIRET DosCloseEventSem(HEV hev);
+// Any thread; ERROR_ALREADY_POSTED when it was posted already (counted all the same).
+APIRET DosPostEventSem(HEV hev);
+// Waits until the semaphore is posted, at most ulTimeout ms.
+APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout);
+// Back to not posted; *pulPostCt gets the posts since the last reset.
+APIRET DosResetEventSem(HEV hev, PULONG pulPostCt);
+
 // ---------------------------------------------------------------------------
 // System figures: 64-bit values, one per index from iStart to iLast.
 // ---------------------------------------------------------------------------

@@ -15,13 +15,52 @@ namespace {
 // Stack the workers ask for; the platform gives them at least what C++ needs.
 constexpr ULONG kWorkerStack = 8192;
 
-// One worker per kind at a time: the flag is cleared before the thread
-// exists (the worker clears it again and sets it last), and put back at once
-// when there is no thread to set it.
-void StartWorker(Shared<BOOL>& completed, TID& tid, PFNTHREAD worker) {
+// One long-lived worker per kind, asleep on its semaphore between runs, so a
+// tick costs a wake-up rather than a thread.  Made at its first tick and
+// kept for the life of the process.
+struct Worker {
+    PFNTHREAD body;
+    HEV wake = 0;
+    TID tid = 0;
+};
+Worker PlanetWorker{VandrelDisplay};
+Worker StatsWorker{StatsDisplay};
+
+void WorkerLoop(ULONG param) {
+    Worker& w = param == 0 ? PlanetWorker : StatsWorker;
+    for (;;) {
+        if (DosWaitEventSem(w.wake, SEM_INDEFINITE_WAIT) != NO_ERROR) return;
+        ULONG posts = 0;
+        DosResetEventSem(w.wake, &posts);
+        // One run per post: the starter posts only once the last run has ended.
+        w.body(0);
+    }
+}
+
+bool WorkerReady(Worker& w, ULONG which) {
+    if (w.tid) return true;
+    if (!w.wake && DosCreateEventSem(nullptr, &w.wake, 0, FALSE) != NO_ERROR) {
+        w.wake = 0;
+        return false;
+    }
+    TID tid = 0;
+    if (DosCreateThread(&tid, WorkerLoop, which, 0, kWorkerStack) != NO_ERROR) return false;
+    w.tid = tid;
+    return true;
+}
+
+// One run per kind at a time: the flag is cleared before the run is asked
+// for (the run clears it again and sets it last), and put back at once when
+// there is no worker to set it.
+void StartWorker(Shared<BOOL>& completed, TID& tid, Worker& w, ULONG which) {
     if (!completed.Acquire()) return;  // the last one is still drawing: skip this tick
     completed = 0;
-    if (DosCreateThread(&tid, worker, 0, 0, kWorkerStack) != NO_ERROR) completed.Release(1);
+    const APIRET posted = WorkerReady(w, which) ? DosPostEventSem(w.wake) : ERROR_INVALID_HANDLE;
+    if (posted != NO_ERROR && posted != ERROR_ALREADY_POSTED) {
+        completed.Release(1);
+        return;
+    }
+    tid = w.tid;
 }
 
 void PlanetTick() {
@@ -34,12 +73,12 @@ void PlanetTick() {
     } else {
         GameRunning = 1;
     }
-    if (VandrelOn) StartWorker(VandrelThreadCompleted, tidVandrelThread, VandrelDisplay);
+    if (VandrelOn) StartWorker(VandrelThreadCompleted, tidVandrelThread, PlanetWorker, 0);
 }
 
 void StatsTick() {
     if (StatsOn) {
-        StartWorker(StatsThreadCompleted, tidStatsThread, StatsDisplay);
+        StartWorker(StatsThreadCompleted, tidStatsThread, StatsWorker, 1);
         return;
     }
     // Statistics off: this thread clears the right-hand panel and writes the

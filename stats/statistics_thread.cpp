@@ -1,4 +1,4 @@
-// One statistics run, on a short-lived thread of its own once a second, and
+// One statistics run, on the statistics worker once a second, and
 // the frame width of the "~Both" display.
 #include "clock/clock.h"
 #include "planet/planet.h"
@@ -72,7 +72,6 @@ void StatsDisplay(ULONG) {
     AlarmCheck();
 
     StatsThreadCompleted.Release(1);
-    DosExit(EXIT_THREAD, 1);
 }
 
 void BothStatsMode(BOOL CurStatsStatus) {

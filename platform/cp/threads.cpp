@@ -1,10 +1,17 @@
-// Threads: detached POSIX threads, started at once, ids from a counter.
+// Threads: detached POSIX threads, started at once, ids from a counter; and
+// the event semaphores that long-lived workers sleep on between runs.
 #include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -100,4 +107,111 @@ void DosExit(ULONG action, ULONG result) {
     std::_Exit(static_cast<int>(result));
   }
   pthread_exit(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Event semaphores
+// ---------------------------------------------------------------------------
+namespace {
+
+struct EventSem {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  ULONG posts = 0;
+  std::uint16_t generation = 1;
+};
+
+// Slots are never freed, only reused under a new generation: a thread still
+// waiting on a closed semaphore wakes on a live object, and a stale handle
+// names nothing.  The table outlives static destruction, since long-lived
+// workers may still be waiting at exit.
+struct SemTable {
+  std::mutex m;
+  std::vector<std::unique_ptr<EventSem>> slots;
+};
+SemTable& Sems() {
+  static auto* table = new SemTable;
+  return *table;
+}
+
+EventSem* FindSem(HEV hev) {
+  SemTable& t = Sems();
+  const ULONG slot = (hev & 0xFFFF) - 1;
+  std::lock_guard lock(t.m);
+  if (slot >= t.slots.size()) return nullptr;
+  EventSem* s = t.slots[slot].get();
+  return s->generation == (hev >> 16) ? s : nullptr;
+}
+
+}  // namespace
+
+APIRET DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG, BOOL fState) {
+  if (phev == nullptr) return ERROR_INVALID_PARAMETER;
+  if (pszName != nullptr && pszName[0] != '\0') return ERROR_INVALID_PARAMETER;  // named ones are not offered
+  SemTable& t = Sems();
+  std::lock_guard lock(t.m);
+  std::size_t slot = 0;
+  while (slot < t.slots.size()) {
+    std::lock_guard slock(t.slots[slot]->m);
+    if (!t.slots[slot]->open) break;
+    ++slot;
+  }
+  if (slot == t.slots.size()) {
+    if (slot >= 0xFFFF) return ERROR_NOT_ENOUGH_MEMORY;
+    t.slots.push_back(std::make_unique<EventSem>());
+  }
+  EventSem& s = *t.slots[slot];
+  std::lock_guard slock(s.m);
+  s.open = true;
+  s.posts = fState ? 1 : 0;
+  s.generation = static_cast<std::uint16_t>(s.generation + 1 == 0 ? 1 : s.generation + 1);
+  *phev = (ULONG(s.generation) << 16) | ULONG(slot + 1);
+  return NO_ERROR;
+}
+
+APIRET DosCloseEventSem(HEV hev) {
+  EventSem* s = FindSem(hev);
+  if (s == nullptr) return ERROR_INVALID_HANDLE;
+  std::lock_guard lock(s->m);
+  if (!s->open) return ERROR_INVALID_HANDLE;
+  s->open = false;
+  s->cv.notify_all();
+  return NO_ERROR;
+}
+
+APIRET DosPostEventSem(HEV hev) {
+  EventSem* s = FindSem(hev);
+  if (s == nullptr) return ERROR_INVALID_HANDLE;
+  std::lock_guard lock(s->m);
+  if (!s->open) return ERROR_INVALID_HANDLE;
+  const bool already = s->posts > 0;
+  if (s->posts < 0xFFFF) ++s->posts;
+  s->cv.notify_one();
+  return already ? ERROR_ALREADY_POSTED : NO_ERROR;
+}
+
+APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
+  EventSem* s = FindSem(hev);
+  if (s == nullptr) return ERROR_INVALID_HANDLE;
+  std::unique_lock lock(s->m);
+  const std::uint16_t generation = s->generation;
+  auto ready = [&] { return s->posts > 0 || !s->open || s->generation != generation; };
+  if (ulTimeout == SEM_INDEFINITE_WAIT) {
+    s->cv.wait(lock, ready);
+  } else if (!s->cv.wait_for(lock, std::chrono::milliseconds(ulTimeout), ready)) {
+    return ERROR_TIMEOUT;
+  }
+  return s->open && s->generation == generation ? NO_ERROR : ERROR_INVALID_HANDLE;
+}
+
+APIRET DosResetEventSem(HEV hev, PULONG pulPostCt) {
+  EventSem* s = FindSem(hev);
+  if (s == nullptr) return ERROR_INVALID_HANDLE;
+  std::lock_guard lock(s->m);
+  if (!s->open) return ERROR_INVALID_HANDLE;
+  const ULONG posts = s->posts;
+  s->posts = 0;
+  if (pulPostCt != nullptr) *pulPostCt = posts;
+  return posts == 0 ? ERROR_ALREADY_RESET : NO_ERROR;
 }

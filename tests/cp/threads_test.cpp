@@ -222,3 +222,67 @@ TEST(Threads, ExitProcessEndsWithTheCodeAndKeepsWhatWasWritten) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Event semaphores: what a long-lived worker sleeps on between runs.
+// ---------------------------------------------------------------------------
+namespace {
+
+TEST(EventSem, APostBeforeTheWaitIsKeptAndAResetCountsThePosts) {
+  HEV hev = 0;
+  ASSERT_EQ(DosCreateEventSem(nullptr, &hev, 0, FALSE), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(hev, SEM_IMMEDIATE_RETURN), ERROR_TIMEOUT);
+  EXPECT_EQ(DosPostEventSem(hev), NO_ERROR);
+  EXPECT_EQ(DosPostEventSem(hev), ERROR_ALREADY_POSTED);
+  EXPECT_EQ(DosWaitEventSem(hev, SEM_INDEFINITE_WAIT), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(hev, 10), NO_ERROR) << "a wait does not take the post away";
+  ULONG posts = 0;
+  EXPECT_EQ(DosResetEventSem(hev, &posts), NO_ERROR);
+  EXPECT_EQ(posts, 2u);
+  EXPECT_EQ(DosResetEventSem(hev, &posts), ERROR_ALREADY_RESET);
+  EXPECT_EQ(posts, 0u);
+  EXPECT_EQ(DosWaitEventSem(hev, 20), ERROR_TIMEOUT);
+  EXPECT_EQ(DosCloseEventSem(hev), NO_ERROR);
+}
+
+TEST(EventSem, ClosedAndForeignHandlesFailAndAClosedSlotNamesNoNewSemaphore) {
+  HEV first = 0, second = 0;
+  ASSERT_EQ(DosCreateEventSem(nullptr, &first, 0, TRUE), NO_ERROR);
+  ASSERT_EQ(DosCloseEventSem(first), NO_ERROR);
+  ASSERT_EQ(DosCreateEventSem(nullptr, &second, 0, FALSE), NO_ERROR);
+  for (HEV bad : {first, HEV(0), HEV(0x7FFF1234)}) {
+    EXPECT_EQ(DosPostEventSem(bad), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosWaitEventSem(bad, 0), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosResetEventSem(bad, nullptr), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosCloseEventSem(bad), ERROR_INVALID_HANDLE);
+  }
+  EXPECT_EQ(DosCreateEventSem("\\SEM32\\NAMED", &first, 0, FALSE), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosWaitEventSem(second, 0), ERROR_TIMEOUT) << "the old handle's post did not reach it";
+  EXPECT_EQ(DosCloseEventSem(second), NO_ERROR);
+}
+
+// The pattern of the program's workers: one run per post, asleep between.
+std::atomic<int> g_wokenRuns{0};
+HEV g_workerWake = 0;
+void CountingWorker(ULONG) {
+  while (DosWaitEventSem(g_workerWake, SEM_INDEFINITE_WAIT) == NO_ERROR) {
+    ULONG posts = 0;
+    DosResetEventSem(g_workerWake, &posts);
+    g_wokenRuns.fetch_add(1);
+  }
+}
+
+TEST(EventSem, AWorkerSleepsUntilEachPostAndEndsWhenItsSemaphoreCloses) {
+  ASSERT_EQ(DosCreateEventSem(nullptr, &g_workerWake, 0, FALSE), NO_ERROR);
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, CountingWorker, 0, 0, 8192), NO_ERROR);
+  for (int i = 1; i <= 20; ++i) {
+    ASSERT_EQ(DosPostEventSem(g_workerWake), NO_ERROR);
+    ASSERT_TRUE(WaitFor([&] { return g_wokenRuns.load() == i; })) << i;
+  }
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(g_wokenRuns.load(), 20) << "no run without a post";
+  EXPECT_EQ(DosCloseEventSem(g_workerWake), NO_ERROR);
+}
+
+}  // namespace

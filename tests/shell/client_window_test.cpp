@@ -1,5 +1,11 @@
 // The main window procedure on its own frame: creation, the timers' gates,
 // painting, sizing, the mouse, the planet chooser and the help messages.
+#include <sys/statvfs.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/cp.h"
 #include "resources/vndrl_11.h"
 #include "shell/shell.h"
 #include "state/state.h"
@@ -102,17 +108,68 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"StatsStillDrawing", ID_STATS_TIMER, 1, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ClientWindow, EveryPlanetTickOfARunningWorkerIsDroppedNotQueued) {
-    VandrelThreadCompleted = 0;  // a worker is drawing
-    for (int i = 0; i < 5; ++i) WinSendMsg(hwndClient, WM_TIMER, MPFROMSHORT(ID_PLANET_TIMER), 0);
-    EXPECT_EQ(tidVandrelThread, 0u);
+// Each planet tick draws one frame, always on the same long-lived worker;
+// ticks that find a run in progress are dropped, not queued.
+TEST_F(ClientWindow, EachPlanetTickDrawsOneFrameAndTicksWhileItDrawsAreDropped) {
+    auto tick = [&] { WinSendMsg(hwndClient, WM_TIMER, MPFROMSHORT(ID_PLANET_TIMER), 0); };
+    CurRotState = 1;
+    VandrelThreadCompleted = 0;  // a run is drawing
+    for (int i = 0; i < 5; ++i) tick();
+    EXPECT_EQ(CurRotState, 1) << "no frame of its own for a tick while one draws";
     VandrelThreadCompleted.Release(1);  // it ends
-    WinSendMsg(hwndClient, WM_TIMER, MPFROMSHORT(ID_PLANET_TIMER), 0);
-    EXPECT_NE(tidVandrelThread, 0u);
-    const TID first = tidVandrelThread;
-    EXPECT_TRUE(WorkersIdle());
-    WinSendMsg(hwndClient, WM_TIMER, MPFROMSHORT(ID_PLANET_TIMER), 0);
-    EXPECT_NE(tidVandrelThread, first) << "a new worker for the next tick";
+    TID worker = 0;
+    for (SHORT next : {2, 3, 1, 2, 3, 1, 2}) {
+        tick();
+        ASSERT_TRUE(WorkersIdle());
+        EXPECT_EQ(CurRotState, next);
+        if (!worker) worker = tidVandrelThread;
+        EXPECT_EQ(tidVandrelThread, worker) << "the same worker draws every frame";
+    }
+    EXPECT_NE(worker, 0u);
+}
+
+// A statistics run really busy: drive C: does not answer yet.  Ticks during
+// the run start nothing; the run, once the drive answers, is the only one.
+std::mutex driveMutex;
+std::condition_variable driveAnswers;
+bool driveMayAnswer = false;
+bool driveAsked = false;
+int SlowDrive(const char* path, struct statvfs* out) {
+    std::unique_lock lock(driveMutex);
+    driveAsked = true;
+    driveAnswers.notify_all();
+    driveAnswers.wait(lock, [] { return driveMayAnswer; });
+    return statvfs(path, out);
+}
+
+TEST_F(ClientWindow, EachStatisticsTickIsOneRunAndTicksWhileItRunsAreDropped) {
+    auto tick = [&] { WinSendMsg(hwndClient, WM_TIMER, MPFROMSHORT(ID_STATS_TIMER), 0); };
+    StatsOn = 1;
+    StatsType = IDM_NUMERICAL;
+    HighDriveLetter = 3;
+    DisplayMode = 5;  // drive C:
+    driveMayAnswer = driveAsked = false;
+    CpSetStatvfsHook(SlowDrive);
+    tick();
+    {
+        std::unique_lock lock(driveMutex);
+        ASSERT_TRUE(driveAnswers.wait_for(lock, std::chrono::seconds(5), [] { return driveAsked; }));
+    }
+    for (int i = 0; i < 4; ++i) tick();
+    EXPECT_EQ(StatsThreadCompleted.Acquire(), 0) << "the run waits for the drive";
+    {
+        std::lock_guard lock(driveMutex);
+        driveMayAnswer = true;
+    }
+    driveAnswers.notify_all();
+    ASSERT_TRUE(WorkersIdle(3000));
+    CpSetStatvfsHook(nullptr);
+    EXPECT_EQ(DisplayMode, 0) << "one run for the five ticks";
+    for (SHORT next : {1, 2, 3}) {
+        tick();
+        ASSERT_TRUE(WorkersIdle());
+        EXPECT_EQ(DisplayMode, next);
+    }
 }
 
 struct FirstTickCase {
