@@ -136,8 +136,12 @@ BOOL WinTerminate(HAB hab) {
     c.hab = 0;
     c.timers.clear();
     c.queue.clear();
-    if (c.driver && c.driverOpen) c.driver->Close();
+    const bool close = c.driver && c.driverOpen;
     c.driverOpen = false;
+    lock.unlock();
+    // The toolkit is never entered with the model lock held: its own lock
+    // comes first (see the lock order in core.h).
+    if (close) c.driver->Close();
     return TRUE;
 }
 
@@ -275,26 +279,29 @@ bool TakeTimer(QMSG& q) {
     return true;
 }
 
+// The first invalid window under h, depth first; none is taken on the way.
+HWND FirstInvalid(Core& c, HWND h) {
+    Window* w = c.FindWindow(h);
+    if (!w) return 0;
+    if (w->invalid) return h;
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+        if (HWND found = FirstInvalid(c, *it)) return found;
+    return 0;
+}
+
+// Runs on every pass of the loop, so it walks the tree without allocating.
 bool TakePaint(QMSG& q) {
     Core& c = TheCore();
     for (HWND top : c.topLevels) {
-        std::vector<HWND> stack{top};
-        while (!stack.empty()) {
-            HWND h = stack.back();
-            stack.pop_back();
-            Window* w = c.FindWindow(h);
-            if (!w) continue;
-            if (w->invalid) {
-                w->invalid = false;
-                Window* t = c.FindWindow(top);
-                if (!t || !t->shown) continue;
-                q = QMSG{};
-                q.hwnd = h;
-                q.msg = WM_PAINT;
-                q.time = ULONG(c.Now());
-                return true;
-            }
-            for (HWND child : w->children) stack.push_back(child);
+        while (HWND h = FirstInvalid(c, top)) {
+            c.FindWindow(h)->invalid = false;
+            Window* t = c.FindWindow(top);
+            if (!t || !t->shown) continue;
+            q = QMSG{};
+            q.hwnd = h;
+            q.msg = WM_PAINT;
+            q.time = ULONG(c.Now());
+            return true;
         }
     }
     return false;

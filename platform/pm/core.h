@@ -2,8 +2,12 @@
 //
 // One lock guards the whole model.  It is held only for short bookkeeping and
 // never while a window procedure or the driver's Wait runs, so procedures may
-// call back into the layer freely.  Lock order: model lock, then a surface's
-// mutex; never the other way round.
+// call back into the layer freely.  Lock order: the toolkit's lock (which the
+// display driver's main thread holds whenever it is awake), then the model
+// lock, then a surface's mutex; never the other way round.  So the model lock
+// is never held while calling the driver, except for calls that take only the
+// driver's own hand-over mutex and take nothing under it (Wake,
+// TopLevelCreated/Changed/Destroyed, PointerChanged, main-thread SurfaceChanged).
 #pragma once
 
 #include <atomic>
@@ -143,6 +147,10 @@ struct PresentationSpace {
     bool paint = false;   // from WinBeginPaint
     POINTL current{0, 0};
     LONG color = CLR_DEFAULT;
+    // What this space changed since it was made, in its top-level's surface;
+    // handed to the driver once, when the space is released.
+    HWND damageTop = 0;
+    PixelRect damage;
 };
 
 // ---------------------------------------------------------------- the layer

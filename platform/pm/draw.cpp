@@ -3,7 +3,8 @@
 // A presentation space draws into its window's top-level surface, in the
 // window's coordinates, clipped to the window, at the moment of the call and
 // from any thread.  The whole drawing call holds the model lock so a window
-// cannot go away underneath it.
+// cannot go away underneath it; what it changed reaches the display when the
+// space is released, with no lock held.
 #include <algorithm>
 #include <cstring>
 
@@ -51,11 +52,17 @@ PresentationSpace* FindPs(HPS hps) {
     return static_cast<PresentationSpace*>(TheCore().handles.Find(hps, HandleType::PresentationSpace));
 }
 
-void Changed(const Target& t, PixelRect r) {
-    Core& c = TheCore();
+// Collected in the space and presented when it is released: a statistics
+// run's clear-then-draw reaches the screen as one picture, and the driver is
+// called with no lock of ours held.
+void Changed(PresentationSpace& ps, const Target& t, PixelRect r) {
     r = r.Intersect(t.clip);
-    if (r.Empty() || !c.driver || !c.driverOpen) return;
-    c.driver->SurfaceChanged(t.top->hwnd, r);
+    if (r.Empty()) return;
+    if (ps.damageTop != t.top->hwnd) {
+        ps.damageTop = t.top->hwnd;
+        ps.damage = PixelRect{};
+    }
+    ps.damage = ps.damage.Union(r);
 }
 
 HPS CreatePs(HWND hwnd, bool paint) {
@@ -72,16 +79,24 @@ HPS CreatePs(HWND hwnd, bool paint) {
 
 bool FreePs(HPS hps) {
     Core& c = TheCore();
-    std::lock_guard lock(c.mu);
-    PresentationSpace* ps = FindPs(hps);
-    if (!ps) return false;
-    c.handles.Remove(hps);
-    delete ps;
+    HWND top;
+    PixelRect damage;
+    {
+        std::lock_guard lock(c.mu);
+        PresentationSpace* ps = FindPs(hps);
+        if (!ps) return false;
+        top = ps->damageTop;
+        damage = ps->damage;
+        c.handles.Remove(hps);
+        delete ps;
+        if (!c.driver || !c.driverOpen || !c.FindWindow(top)) top = 0;
+    }
+    if (top && !damage.Empty()) c.driver->SurfaceChanged(top, damage);
     return true;
 }
 
 // Fills the inclusive-exclusive window rectangle [x0, x1) x [y0, y1).
-void FillWindowRect(const Target& t, int x0, int y0, int x1, int y1, Rgb color) {
+void FillWindowRect(PresentationSpace& ps, const Target& t, int x0, int y0, int x1, int y1, Rgb color) {
     PixelRect r{t.dx + x0, t.dy + y0, t.dx + x1, t.dy + y1};
     r = r.Intersect(t.clip);
     if (r.Empty()) return;
@@ -89,7 +104,7 @@ void FillWindowRect(const Target& t, int x0, int y0, int x1, int y1, Rgb color) 
         std::lock_guard slock(t.surface->Mutex());
         t.surface->FillLocked(r, color);
     }
-    Changed(t, r);
+    Changed(ps, t, r);
 }
 
 Bitmap* FindBitmap(HBITMAP h) { return static_cast<Bitmap*>(TheCore().handles.Find(h, HandleType::Bitmap)); }
@@ -131,7 +146,7 @@ BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
     PresentationSpace* ps = FindPs(hps);
     Target t;
     if (!ps || !ResolveLocked(*ps, t)) return FALSE;
-    FillWindowRect(t, prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop, ColorIndexToRgb(lColor));
+    FillWindowRect(*ps, t, prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop, ColorIndexToRgb(lColor));
     return TRUE;
 }
 
@@ -173,13 +188,13 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
     int y0 = std::min(ps->current.y, pptlPoint->y), y1 = std::max(ps->current.y, pptlPoint->y);
     Rgb color = ColorIndexToRgb(ps->color);
     if (lControl & DRO_FILL) {
-        FillWindowRect(t, x0, y0, x1 + 1, y1 + 1, color);
+        FillWindowRect(*ps, t, x0, y0, x1 + 1, y1 + 1, color);
     }
     if (lControl & DRO_OUTLINE) {
-        FillWindowRect(t, x0, y0, x1 + 1, y0 + 1, color);
-        FillWindowRect(t, x0, y1, x1 + 1, y1 + 1, color);
-        FillWindowRect(t, x0, y0, x0 + 1, y1 + 1, color);
-        FillWindowRect(t, x1, y0, x1 + 1, y1 + 1, color);
+        FillWindowRect(*ps, t, x0, y0, x1 + 1, y0 + 1, color);
+        FillWindowRect(*ps, t, x0, y1, x1 + 1, y1 + 1, color);
+        FillWindowRect(*ps, t, x0, y0, x0 + 1, y1 + 1, color);
+        FillWindowRect(*ps, t, x1, y0, x1 + 1, y1 + 1, color);
     }
     return GPI_OK;
 }
@@ -203,7 +218,7 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchString) {
         text::DrawTextLocked(*t.surface, t.clip, x, y, font, s.data(), s.size(), color);
     }
     LogText(t.top->hwnd, ps->hwnd, pptlPoint->x, pptlPoint->y, ps->color, s);
-    Changed(t, PixelRect{x, y - m.descent, x + width + 1, y + m.ascent + 1});
+    Changed(*ps, t, PixelRect{x, y - m.descent, x + width + 1, y + m.ascent + 1});
     ps->current = POINTL{pptlPoint->x + width, pptlPoint->y};
     return GPI_OK;
 }
@@ -285,18 +300,32 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LON
     {
         std::lock_guard slock(t.surface->Mutex());
         const bool transparent = (fl & DBM_TRANSPARENT) != 0;
+        Surface& s = *t.surface;
+        visible = visible.Intersect(PixelRect{0, 0, s.WidthLocked(), s.HeightLocked()});
+        const int n = visible.x1 - visible.x0;
         // Nearest neighbour: stretching 32 to 64 doubles every source pixel.
+        // An opaque source row is stretched once; the rows that repeat it
+        // are copies of the first.
+        int lastSy = -1;
+        const Rgb* last = nullptr;
         for (int y = visible.y0; y < visible.y1; ++y) {
-            int sy = src.yBottom + (y - area.y0) * sh / dh;
-            for (int x = visible.x0; x < visible.x1; ++x) {
-                int sx = src.xLeft + (x - area.x0) * sw / dw;
-                const std::size_t i = std::size_t(sy) * bm->cx + sx;
-                if (transparent && bm->background[i]) continue;
-                t.surface->SetLocked(x, y, bm->pixels[i]);
+            const int sy = src.yBottom + (y - area.y0) * sh / dh;
+            Rgb* out = s.RowLocked(y) + visible.x0;
+            if (sy == lastSy && !transparent) {
+                std::memcpy(out, last, std::size_t(n) * sizeof(Rgb));
+                continue;
             }
+            const std::size_t row = std::size_t(sy) * bm->cx;
+            for (int x = visible.x0; x < visible.x1; ++x) {
+                const std::size_t i = row + std::size_t(src.xLeft + (x - area.x0) * sw / dw);
+                if (transparent && bm->background[i]) continue;
+                out[x - visible.x0] = bm->pixels[i];
+            }
+            lastSy = sy;
+            last = out;
         }
     }
-    Changed(t, visible);
+    Changed(*ps, t, visible);
     return TRUE;
 }
 

@@ -1,7 +1,8 @@
 // The pixels of one top-level window.
 //
 // A surface is an RGB image with its origin at the lower-left corner (y grows
-// upwards, as in every coordinate the program uses).  Workers draw into it from
+// upwards, as in every coordinate the program uses); it is stored top row
+// first, as displays take their images.  Workers draw into it from
 // their own threads through presentation spaces; the display driver reads it to
 // present it.  Every access takes the surface's mutex.
 #pragma once
@@ -58,7 +59,7 @@ public:
         std::vector<Rgb> next(std::size_t(width) * std::size_t(height), fill);
         for (int y = 0; y < height && y < height_; ++y)
             for (int x = 0; x < width && x < width_; ++x)
-                next[std::size_t(y) * width + x] = pixels_[std::size_t(y) * width_ + x];
+                next[std::size_t(height - 1 - y) * width + x] = pixels_[Index(x, y)];
         pixels_.swap(next);
         width_ = width;
         height_ = height;
@@ -66,22 +67,28 @@ public:
 
     Rgb GetLocked(int x, int y) const {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-        return pixels_[std::size_t(y) * width_ + x];
+        return pixels_[Index(x, y)];
     }
     void SetLocked(int x, int y, Rgb c) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-        pixels_[std::size_t(y) * width_ + x] = c;
+        pixels_[Index(x, y)] = c;
     }
+    // Row y (counted from the bottom, as everywhere), x = 0 first; y must be
+    // inside the surface.
+    Rgb* RowLocked(int y) { return pixels_.data() + Index(0, y); }
+    const Rgb* RowLocked(int y) const { return pixels_.data() + Index(0, y); }
     // Fills the rectangle (already clipped by the caller or not) with c.
     void FillLocked(PixelRect r, Rgb c) {
         r = r.Intersect(PixelRect{0, 0, width_, height_});
-        for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x) pixels_[std::size_t(y) * width_ + x] = c;
+        for (int y = r.y0; y < r.y1; ++y) {
+            Rgb* row = RowLocked(y);
+            for (int x = r.x0; x < r.x1; ++x) row[x] = c;
+        }
     }
     // Blends c over the pixel with coverage 0..255 (for anti-aliased text).
     void BlendLocked(int x, int y, Rgb c, int coverage) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
-        Rgb& p = pixels_[std::size_t(y) * width_ + x];
+        Rgb& p = pixels_[Index(x, y)];
         if (coverage >= 255) {
             p = c;
             return;
@@ -90,10 +97,14 @@ public:
         p = MakeRgb(mix(RedOf(p), RedOf(c)), mix(GreenOf(p), GreenOf(c)), mix(BlueOf(p), BlueOf(c)));
     }
 
-    // Row-major, bottom row first.
+    // Row-major, TOP row first: the order of a display's images, so a driver
+    // can hand rows to the display as they are.  Each pixel is 0x00RRGGBB,
+    // the layout of a 24-bit true-colour display's 32-bit pixels.
     const std::vector<Rgb>& PixelsLocked() const { return pixels_; }
 
 private:
+    std::size_t Index(int x, int y) const { return std::size_t(height_ - 1 - y) * std::size_t(width_) + std::size_t(x); }
+
     mutable std::mutex mutex_;
     int width_ = 0;
     int height_ = 0;

@@ -407,12 +407,12 @@ TEST_F(ProfileInTheProgram, AStoredPeriodIsThePlanetTimersPeriodAtTheNextStart) 
     PrfCloseProfile(h);
     VandrelOn = 1;
     int ticks = 0;
-    TID last = 0;
-    // Count planet workers started in 5 s: one a second.
+    SHORT last = CurRotState;
+    // Count planet frames drawn in 5 s: one a second.
     for (int t = 100; t < 5000; t += 100)
         At(t, [&] {
-            if (tidVandrelThread != last) {
-                last = tidVandrelThread;
+            if (CurRotState != last) {
+                last = CurRotState;
                 ++ticks;
             }
         });

@@ -39,9 +39,13 @@ Ink FindInk(const Surface& s, PixelRect within = {0, 0, INT_MAX, INT_MAX}) {
     return ink;
 }
 
+// Bottom row first, as the tests index them: y * width + x.
 std::vector<Rgb> Pixels(const Surface& s) {
     std::lock_guard lock(s.Mutex());
-    return s.PixelsLocked();
+    std::vector<Rgb> out;
+    for (int y = 0; y < s.HeightLocked(); ++y)
+        for (int x = 0; x < s.WidthLocked(); ++x) out.push_back(s.GetLocked(x, y));
+    return out;
 }
 
 void Draw(Surface& s, int x, int y, const std::string& text, const FontSpec& f = {},

@@ -83,6 +83,25 @@ bool TranslateKey(pm::input::Key& key) {
     return true;
 }
 
+// 24-bit true colour in 32-bit pixels, 0x00RRGGBB in the host's byte order:
+// then pm's surface rows go to the display as they are.
+bool DisplayTakesSurfacePixels() {
+    if (!fl_display || !fl_visual) return false;
+    const Visual* v = fl_visual->visual;
+    if (fl_visual->depth != 24 || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF)
+        return false;
+    const unsigned probe = 1;
+    const bool hostLsb = *reinterpret_cast<const unsigned char*>(&probe) == 1;
+    if (hostLsb != (ImageByteOrder(fl_display) == LSBFirst)) return false;
+    int n = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(fl_display, &n);
+    bool ok = false;
+    for (int i = 0; i < n; ++i)
+        if (formats[i].depth == 24) ok = formats[i].bits_per_pixel == 32;
+    if (formats) XFree(formats);
+    return ok;
+}
+
 }  // namespace
 
 FltkDriver::FltkDriver() { g_instance = this; }
@@ -111,8 +130,15 @@ bool FltkDriver::Open() {
     Fl::set_color(FL_SELECTION_COLOR, ColorOf(long(palette::kSelection)));
     Fl::event_dispatch(Dispatch);
     RegisterMenuLabelTypes();
+    mainThread_ = std::this_thread::get_id();
+    directPixels_ = DisplayTakesSurfacePixels();
     open_ = true;
     return true;
+}
+
+_XGC* FltkDriver::PresentGc(unsigned long drawable) {
+    if (!presentGc_) presentGc_ = XCreateGC(fl_display, drawable, 0, nullptr);
+    return presentGc_;
 }
 
 void FltkDriver::Close() {
@@ -125,6 +151,8 @@ void FltkDriver::Close() {
     Fl::event_dispatch(nullptr);
     Fl::flush();
     ReleaseRetiredMenus();
+    if (presentGc_) XFreeGC(fl_display, presentGc_);
+    presentGc_ = nullptr;
     open_ = false;
 }
 
@@ -157,6 +185,7 @@ void FltkDriver::TopLevelCreated(HWND hwnd) {
     {
         std::lock_guard lock(mu_);
         changes_[hwnd] |= kCreated;
+        pending_ = true;
     }
     Wake();
 }
@@ -165,65 +194,76 @@ void FltkDriver::TopLevelChanged(HWND hwnd, unsigned changes) {
     {
         std::lock_guard lock(mu_);
         changes_[hwnd] |= changes;
+        pending_ = true;
     }
     Wake();
 }
 
 void FltkDriver::TopLevelDestroyed(HWND hwnd) {
+    // pm frees the surface next: from now on nobody reads it.  The toolkit's
+    // lock keeps a worker that is putting it from being half-way through.
+    Fl::lock();
+    if (TopLevel* t = Find(hwnd)) t->SurfaceGone();
+    Fl::unlock();
     {
         std::lock_guard lock(mu_);
         destroyed_.push_back(hwnd);
         changes_.erase(hwnd);
-        damage_.erase(hwnd);
+        for (auto& d : damage_)
+            if (d.first == hwnd) d.second = pm::PixelRect{};
+        pending_ = true;
     }
     Wake();
 }
 
 void FltkDriver::SurfaceChanged(HWND topLevel, pm::PixelRect rect) {
-    {
+    if (std::this_thread::get_id() == mainThread_) {
+        // Presented before the loop next sleeps, in this same wake-up.
         std::lock_guard lock(mu_);
-        pm::PixelRect& d = damage_[topLevel];
-        d = d.Union(rect);
-        if (awakeQueued_) return;  // one hand-over carries every rectangle
-        awakeQueued_ = true;
+        for (auto& d : damage_)
+            if (d.first == topLevel) {
+                d.second = d.second.Union(rect);
+                return;
+            }
+        damage_.emplace_back(topLevel, rect);
+        pending_ = true;
+        return;
     }
-    if (Fl::awake(AwakeCallback, this) != 0) {
-        // The queue is full: Wait picks the damage up when it returns.
-        std::lock_guard lock(mu_);
-        awakeQueued_ = false;
-        Fl::awake(static_cast<void*>(nullptr));
-    }
+    // A worker puts its own pixels on the display, so the main thread is not
+    // woken for them.  pm calls this with none of its locks held; the
+    // toolkit's lock is free whenever the main thread sleeps.
+    Fl::lock();
+    if (open_)
+        if (TopLevel* t = Find(topLevel)) t->PresentSurface(rect);
+    Fl::unlock();
 }
 
 void FltkDriver::PointerChanged() {
     {
         std::lock_guard lock(mu_);
         pointerChanged_ = true;
+        pending_ = true;
     }
     Wake();
 }
 
-void FltkDriver::AwakeCallback(void* data) {
-    auto* self = static_cast<FltkDriver*>(data);
-    {
-        std::lock_guard lock(self->mu_);
-        self->awakeQueued_ = false;
-    }
-    self->ApplyDamage();
-}
-
 void FltkDriver::ApplyDamage() {
-    std::map<HWND, pm::PixelRect> damage;
     {
         std::lock_guard lock(mu_);
-        damage.swap(damage_);
+        damage_.swap(damageTaken_);
     }
-    for (const auto& [h, r] : damage)
-        if (TopLevel* t = Find(h)) t->DamageSurface(r);
+    for (const auto& [h, r] : damageTaken_)
+        if (TopLevel* t = Find(h)) t->PresentSurface(r);
+    damageTaken_.clear();
 }
 
 void FltkDriver::ApplyPending() {
     if (applying_ || !open_) return;
+    {
+        std::lock_guard lock(mu_);
+        if (!pending_) return;
+        pending_ = false;
+    }
     applying_ = true;
     std::map<HWND, unsigned> changes;
     std::vector<HWND> destroyed;
@@ -246,7 +286,7 @@ void FltkDriver::ApplyPending() {
     }
     bool restack = !destroyed.empty();
     // Oldest first, so a dialog's owner exists before the dialog.
-    for (HWND h : pm::model::TopLevels()) {
+    if (!changes.empty()) for (HWND h : pm::model::TopLevels()) {
         auto it = changes.find(h);
         if (it == changes.end()) continue;
         unsigned c = it->second;

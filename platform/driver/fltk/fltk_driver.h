@@ -8,12 +8,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/driver/driver.h"
 
 class Fl_Window;
 class Fl_Widget;
+struct _XGC;
 
 namespace fltkdrv {
 
@@ -59,31 +62,41 @@ public:
     void ForgetWidget(const Fl_Widget* w);
     // True inside the handling of a key that pm already saw.
     bool InKeyboardFallThrough() const { return keyboardDepth_ > 0; }
+    // The display takes the surface's pixels as they are (24-bit true colour
+    // in 32-bit little-endian pixels, as pm stores them).
+    bool DirectPixels() const { return directPixels_; }
+    // Our GC for putting surfaces outside FLTK's drawing (toolkit lock held).
+    _XGC* PresentGc(unsigned long drawable);
 
 private:
     std::string openFailure_;
     static int Dispatch(int event, Fl_Window* w);
-    static void AwakeCallback(void* data);
     int DispatchEvent(int event, Fl_Window* w);
     void ApplyPending();
     void ApplyDamage();
     void ApplyPointerToAll();
 
     bool open_ = false;
+    bool directPixels_ = false;
+    _XGC* presentGc_ = nullptr;
+    std::thread::id mainThread_;
     std::map<HWND, TopLevel*> windows_;
     std::vector<HWND> iconSlots_;
     Fl_Widget* lastFocus_ = nullptr;
     int keyboardDepth_ = 0;
     bool applying_ = false;
 
-    // Handed over from any thread; guarded by mu_.  The main thread never
-    // calls into pm while holding it.
+    // Handed over from any thread; guarded by mu_, under which nothing else
+    // is taken.  pending_ says whether there is anything at all, so an idle
+    // pass of the loop costs one look.
     std::mutex mu_;
+    bool pending_ = false;
     std::map<HWND, unsigned> changes_;  // with kCreated for new windows
     std::vector<HWND> destroyed_;
-    std::map<HWND, pm::PixelRect> damage_;
+    // Surface damage the main thread made; the two lists swap, so their room
+    // is kept and a steady pass allocates nothing.
+    std::vector<std::pair<HWND, pm::PixelRect>> damage_, damageTaken_;
     bool pointerChanged_ = false;
-    bool awakeQueued_ = false;
 };
 
 // Bit in FltkDriver's change map for a window pm has just created.

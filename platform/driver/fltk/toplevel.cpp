@@ -1,6 +1,7 @@
 #include "platform/driver/fltk/toplevel.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -70,8 +71,9 @@ bool Part::Place(int x, int y, int w, int h) {
 }
 
 // ---------------------------------------------------------------- the window
-TopLevel::TopLevel(HWND hwnd) : Fl_Double_Window(0, 0, 1, 1), hwnd_(hwnd) {
+TopLevel::TopLevel(HWND hwnd) : Fl_Window(0, 0, 1, 1), hwnd_(hwnd) {
     end();
+    surface_ = pm::model::SurfaceOf(hwnd);
     border(0);
     xclass("vandrel");
     // Children keep the rectangles pm gives them when the window resizes.
@@ -336,39 +338,84 @@ void TopLevel::AfterShow() {
     if (info_.modal) drv->RaiseNewestModal();
 }
 
-void TopLevel::DamageSurface(const pm::PixelRect& r) {
-    if (!shown() || r.Empty()) return;
-    // The surface's lower-left corner is the window's.
+void TopLevel::PresentSurface(const pm::PixelRect& r) {
+    if (!surface_ || IsDialog() || !shown() || !visible() || r.Empty()) return;
+    // FLTK coordinates of the rectangle (the surface's lower-left corner is
+    // the window's), cut to where the surface shows: the client parts.
     int x0 = std::max(r.x0, 0), x1 = std::min(r.x1, w());
     int y0 = std::max(h() - r.y1, 0), y1 = std::min(h() - r.y0, h());
-    if (x1 <= x0 || y1 <= y0) return;
-    damage(FL_DAMAGE_USER1, x0, y0, x1 - x0, y1 - y0);
+    bool any = false;
+    for (const auto& [hw, p] : parts_) {
+        if (p->kind != Kind::Client) continue;
+        const Fl_Widget* c = p->AsWidget();
+        if (!c->visible()) continue;
+        int cx0 = std::max(x0, c->x()), cx1 = std::min(x1, c->x() + c->w());
+        int cy0 = std::max(y0, c->y()), cy1 = std::min(y1, c->y() + c->h());
+        if (cx1 <= cx0 || cy1 <= cy0) continue;
+        PutSurface(cx0, cy0, cx1 - cx0, cy1 - cy0, false);
+        any = true;
+    }
+    if (any) XFlush(fl_display);
 }
 
-void TopLevel::BlitSurface(int X, int Y, int W, int H) {
+void TopLevel::PutSurface(int X, int Y, int W, int H, bool inDraw) {
     if (W <= 0 || H <= 0) return;
-    pm::Surface* s = pm::model::SurfaceOf(hwnd_);
-    rgb_.assign(std::size_t(W) * std::size_t(H) * 3, 0);
-    if (s) {
-        std::lock_guard lock(s->Mutex());
-        const int sw = s->WidthLocked(), sh = s->HeightLocked();
-        const auto& px = s->PixelsLocked();
-        for (int row = 0; row < H; ++row) {
-            int sy = h() - 1 - (Y + row);  // surface rows count from the bottom
-            if (sy < 0 || sy >= sh) continue;
-            unsigned char* out = rgb_.data() + std::size_t(row) * W * 3;
-            const pm::Rgb* in = px.data() + std::size_t(sy) * sw;
-            for (int col = 0; col < W; ++col) {
-                int sx = X + col;
-                if (sx < 0 || sx >= sw) continue;
-                pm::Rgb c = in[sx];
-                out[col * 3 + 0] = (unsigned char)pm::RedOf(c);
-                out[col * 3 + 1] = (unsigned char)pm::GreenOf(c);
-                out[col * 3 + 2] = (unsigned char)pm::BlueOf(c);
-            }
+    FltkDriver* drv = FltkDriver::Instance();
+    pm::Surface* s = surface_;
+    if (!s) {
+        if (!inDraw) return;
+        fl_color(FL_BLACK);
+        fl_rectf(X, Y, W, H);
+        return;
+    }
+    std::lock_guard lock(s->Mutex());
+    const int sw = s->WidthLocked(), sh = s->HeightLocked();
+    // Window row Y is surface row (from the top) Y - (h() - sh).
+    const int top = h() - sh;
+    int x0 = std::max(X, 0), x1 = std::min(X + W, sw);
+    int y0 = std::max(Y, top), y1 = std::min(Y + H, top + sh);
+    if (inDraw && (x0 > X || y0 > Y || x1 < X + W || y1 < Y + H)) {
+        fl_color(FL_BLACK);  // beyond the surface, while it catches up with a resize
+        fl_rectf(X, Y, W, H);
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    if (drv->DirectPixels()) {
+        // The surface is already in the display's pixel format: one request,
+        // no conversion.
+        XImage img{};
+        img.width = sw;
+        img.height = sh;
+        img.format = ZPixmap;
+        img.data = reinterpret_cast<char*>(const_cast<pm::Rgb*>(s->PixelsLocked().data()));
+        img.byte_order = LSBFirst;
+        img.bitmap_unit = 32;
+        img.bitmap_bit_order = LSBFirst;
+        img.bitmap_pad = 32;
+        img.depth = 24;
+        img.bytes_per_line = sw * 4;
+        img.bits_per_pixel = 32;
+        img.red_mask = 0xFF0000;
+        img.green_mask = 0x00FF00;
+        img.blue_mask = 0x0000FF;
+        if (!XInitImage(&img)) return;
+        XPutImage(fl_display, inDraw ? fl_window : fl_xid(this), inDraw ? fl_gc : drv->PresentGc(fl_xid(this)), &img,
+                  x0, y0 - top, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0));
+        return;
+    }
+    const int cw = x1 - x0, ch = y1 - y0;
+    rgb_.resize(std::size_t(cw) * std::size_t(ch) * 3);
+    const auto& px = s->PixelsLocked();
+    for (int row = 0; row < ch; ++row) {
+        unsigned char* out = rgb_.data() + std::size_t(row) * cw * 3;
+        const pm::Rgb* in = px.data() + std::size_t(y0 - top + row) * sw + x0;
+        for (int col = 0; col < cw; ++col) {
+            out[col * 3 + 0] = (unsigned char)pm::RedOf(in[col]);
+            out[col * 3 + 1] = (unsigned char)pm::GreenOf(in[col]);
+            out[col * 3 + 2] = (unsigned char)pm::BlueOf(in[col]);
         }
     }
-    fl_draw_image(rgb_.data(), X, Y, W, H, 3);
+    if (!inDraw) make_current();
+    fl_draw_image(rgb_.data(), x0, y0, cw, ch, 3);
 }
 
 void TopLevel::draw() {
@@ -379,7 +426,7 @@ void TopLevel::draw() {
             fl_color(ColorOf(long(palette::kFace)));
             fl_rectf(X, Y, W, H);
         } else {
-            BlitSurface(X, Y, W, H);
+            PutSurface(X, Y, W, H, true);
         }
         if (info_.frameFlags & (FCF_BORDER | FCF_DLGBORDER | FCF_SIZEBORDER)) {
             fl_color(ColorOf(long(palette::kFrameEdge)));
@@ -410,12 +457,12 @@ int TopLevel::handle(int event) {
             break;
         default: break;
     }
-    return Fl_Double_Window::handle(event);
+    return Fl_Window::handle(event);
 }
 
 void TopLevel::resize(int X, int Y, int W, int H) {
     bool moved = X != x() || Y != y();
-    Fl_Double_Window::resize(X, Y, W, H);
+    Fl_Window::resize(X, Y, W, H);
     // A window manager placed or moved the window: pm learns where it is.
     // (Without one only we move windows, and FLTK's own first placement is
     // undone in AfterShow.)

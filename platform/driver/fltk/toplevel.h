@@ -2,7 +2,7 @@
 // borderless FLTK window, with a part (an FLTK widget) for each of its children.
 #pragma once
 
-#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Window.H>
 
 #include <map>
 #include <memory>
@@ -39,7 +39,10 @@ protected:
 
 class DesktopIcon;
 
-class TopLevel : public Fl_Double_Window {
+// Single-buffered: the surface is put straight onto the window, only where
+// it changed; the parts (title bar, menu bar, controls) draw only when they
+// change or come into view.
+class TopLevel : public Fl_Window {
 public:
     explicit TopLevel(HWND hwnd);
     ~TopLevel() override;
@@ -56,7 +59,11 @@ public:
 
     // Shows what the model holds now (main thread, no lock held).
     void Sync(unsigned changes);
-    void DamageSurface(const pm::PixelRect& rect);
+    // Puts the changed rectangle of the surface onto the window, where no
+    // part covers it.  Main thread, or any thread holding the toolkit's lock.
+    void PresentSurface(const pm::PixelRect& rect);
+    // pm is destroying the window: its surface is no longer to be read.
+    void SurfaceGone() { surface_ = nullptr; }
     // Moves the window to FLTK coordinates (title-bar drag, Move) and tells pm.
     void MoveByUser(int flX, int flY);
     // Keyboard move from the system menu: arrows move, Enter ends, Esc undoes.
@@ -80,7 +87,9 @@ private:
     void SyncVisibility();
     void SyncFocus();
     Part* MakePart(const pm::model::WindowInfo& info);
-    void BlitSurface(int x, int y, int w, int h);
+    // Surface pixels into window rectangle (x, y, w, h) of FLTK coordinates,
+    // with the given GC (FLTK's while drawing, ours otherwise).
+    void PutSurface(int x, int y, int w, int h, bool inDraw);
     void AfterShow();
     void SetGeometry(int x, int y, int w, int h);
     static void WindowCallback(Fl_Widget* w, void* data);
@@ -92,7 +101,8 @@ private:
     pm::model::ImageInfo iconInfo_;
     std::unique_ptr<Fl_RGB_Image> icon_;
     DesktopIcon* desktopIcon_ = nullptr;
-    std::vector<unsigned char> rgb_;  // one blit's pixels
+    pm::Surface* surface_ = nullptr;   // lives as long as pm's window
+    std::vector<unsigned char> rgb_;  // one blit's pixels, when the display needs converting
     bool programGeometry_ = false;
     bool iconic_ = false;            // iconified through the window manager
     bool wantFocus_ = false;
