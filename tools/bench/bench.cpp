@@ -189,6 +189,10 @@ pid_t LaunchWatched(const Program& p, const std::string& display, const std::str
     if (!d) return Spawn(p.argv, cwd, display);
     XSetErrorHandler(IgnoreXErrors);
     Window root = DefaultRootWindow(d);
+    // The pointer rests in a corner, away from every window, as a user's
+    // would be while working elsewhere: an (animated) pointer over a window
+    // makes the X server redraw it and would be measured instead.
+    XWarpPointer(d, None, root, 0, 0, 0, 0, DisplayWidth(d, DefaultScreen(d)) - 1, DisplayHeight(d, DefaultScreen(d)) - 1);
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, False);
     const auto t0 = Clock::now();
