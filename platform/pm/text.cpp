@@ -177,11 +177,13 @@ private:
     std::map<std::pair<FontFile, int>, FT_Face> faces_;  // (file, px); null: unusable
     std::map<std::pair<bool, int>, std::unique_ptr<Strike>> strikes_;
 
-    // Our own configuration, not the process-wide one a toolkit may be using.
+    // The process-wide configuration, the one a toolkit's font library uses
+    // too: loading it is most of fontconfig's start-up cost, so it is loaded
+    // once for both.
     bool FontconfigReady() {
         if (!fcTried_) {
             fcTried_ = true;
-            config_ = FcInitLoadConfigAndFonts();
+            config_ = FcConfigReference(nullptr);
         }
         return config_ != nullptr;
     }
