@@ -66,9 +66,11 @@ TEST_F(PlanetProgramTest, AStoredPeriodBelowFiftyMillisecondsTurnsAtFifty) {
         pmtest::Reset();
         ProgramRun run;
         int frames = 0;
-        TID last = 0;
+        SHORT last = CurRotState;
+        // Each frame moves the rotation one step on (1, 2, 3, 1 ...).
         run.EachTime([&] {
-            if (tidVandrelThread != last) last = tidVandrelThread, ++frames;
+            frames += (CurRotState - last + 3) % 3;
+            last = CurRotState;
         });
         EXPECT_EQ(run.Run(1000, {{"PlanetTimer", c.stored}, {"RandomPlanet", "0"}}), 0);
         EXPECT_EQ(PlanetTimer, c.period);
