@@ -600,6 +600,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     const std::string caption = pszCaption ? pszCaption : "";
     int titleW = text::MeasureText(text::FontSpec{}, caption.data(), caption.size());
     int clientW = std::max({contentW, buttonsW, titleW, 180}) + 2 * pad;
+    // A caption too long for the screen is cut by the title bar instead.
+    if (sw > 2 * model::kBorder + 200) clientW = std::min(clientW, sw - 2 * model::kBorder);
     int contentH = std::max(textHeight, hasIcon ? iconSize : 0);
     int clientH = pad + contentH + pad + buttonH + pad;
     const int b = model::kBorder;

@@ -278,6 +278,7 @@ int LinesAtWidth(const std::string& text, int width) {
 struct BoxText {
     const char* what;
     std::string text;
+    std::string caption = "Vandrel v1.1";
     friend void PrintTo(const BoxText& b, std::ostream* os) { *os << b.what; }
 };
 
@@ -294,7 +295,7 @@ TEST_P(MessageLayout, WrapsToAboutSixtyCharactersFitsItsTextAndStaysOnScreen) {
         }
         pmtest::PressEnter(b);
     });
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Vandrel v1.1", 256, MB_OK | MB_INFORMATION);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), GetParam().caption.c_str(), 256, MB_OK | MB_INFORMATION);
     EXPECT_EQ(label.text, text) << "the text itself is not changed";
     EXPECT_TRUE(label.style & DT_WORDBREAK);
     // On a 1024 x 768 screen.
@@ -314,7 +315,11 @@ TEST_P(MessageLayout, WrapsToAboutSixtyCharactersFitsItsTextAndStaysOnScreen) {
         }
         return widest;
     }();
-    EXPECT_LE(label.cx, std::max(pm::text::MeasureText(font, eighty.data(), eighty.size()), longestWord + longestWord / 8 + 8));
+    // (A box widened for its caption gives the text that width too.)
+    if (GetParam().caption.size() < 60) {
+        EXPECT_LE(label.cx, std::max(pm::text::MeasureText(font, eighty.data(), eighty.size()),
+                                     longestWord + longestWord / 8 + 8));
+    }
     EXPECT_GE(label.cx, longestWord) << "the longest word is shown whole";
     if (text.size() > 120) {
         EXPECT_GE(label.cx, pm::text::MeasureText(font, sixty.data(), 40)) << "not needlessly narrow";
@@ -335,7 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "comment). It was kept as \"VNDRL_11.INI.unreadable-20261222-081500\", and the program continues "
                 "with default settings. Settings saved from now on go to a new file."},
         BoxText{"LongName", "It was kept as /home/someone/.config/vandrel/VNDRL_11.INI.unreadable-20261222-081500-12345 "
-                            "beside the new one."}),
+                            "beside the new one."},
+        BoxText{"LongCaption", "Short text.", std::string(40, 'W') + " a caption far wider than any screen " +
+                                                  std::string(200, 'W')}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
