@@ -100,13 +100,16 @@ LONG WinQueryInitFailure(LONG cchMax, PSZ pszBuffer) {
 HAB WinInitialize(ULONG) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    if (ConsumeFault(Fault::Initialize)) return 0;
+    const char* kUnknown = "the display could not be opened";
+    if (ConsumeFault(Fault::Initialize)) {
+        InitFailure() = kUnknown;
+        return 0;
+    }
     if (c.hab) return c.hab;
     if (!c.driver) c.driver = pmdrv::CreateDriver();
-    if (!c.driver) return 0;
-    if (!c.driver->Open()) {
-        InitFailure() = c.driver->OpenFailure();
-        if (InitFailure().empty()) InitFailure() = "the display could not be opened";
+    if (!c.driver || !c.driver->Open()) {
+        InitFailure() = c.driver ? c.driver->OpenFailure() : "";
+        if (InitFailure().empty()) InitFailure() = kUnknown;
         return 0;
     }
     InitFailure().clear();

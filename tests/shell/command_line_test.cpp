@@ -81,6 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"e", "M"}, 0, "", "", true, 5, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+TEST_F(Options, ADisplayThatCannotBeOpenedIsOneLineOnTheTerminalAndExitCodeOne) {
+    pmtest::InjectFault(pmtest::Fault::Initialize, 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({"d"}, 300), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vandrel: the display could not be opened\n");
+    EXPECT_TRUE(Modals().empty());
+}
+
 // ---------------------------------------------------------------- --config-home
 
 // Sets an environment variable for the life of the object.
