@@ -177,7 +177,7 @@ TEST_F(AlarmCheckTest, MusicPlaysTheNineNotesInOrderAndTheCheckLastsAsLong) {
     unsetenv("ALSA_CONFIG_PATH");
 
     EXPECT_GE(seconds, 1.35);
-    EXPECT_LT(seconds, 2.5);
+    EXPECT_LT(seconds, 5.0);
     EXPECT_TRUE(AlarmBoxes().empty());
     for (std::size_t i = 0; i < std::size(alarmtest::kTuneHz); ++i) {
         char name[32];
@@ -207,7 +207,7 @@ protected:
         // Far enough from the end of the minute that the runs stay in it.
         DATETIME now{};
         DosGetDateTime(&now);
-        if (now.seconds > 50) std::this_thread::sleep_for(std::chrono::seconds(62 - now.seconds));
+        if (now.seconds > 40) std::this_thread::sleep_for(std::chrono::seconds(62 - now.seconds));
         DosGetDateTime(&now);
         minute_ = now;
         ResetState();

@@ -107,15 +107,20 @@ class AlarmE2e : public VandrelE2e {
 TEST_F(AlarmE2e, MusicPlaysTheNineNotesWhileTheWindowStaysResponsive) {
   Start({{"AlarmActive", "1"}, {"AlarmHours", "7"}, {"AlarmMinutes", "30"}, {"AlarmType", "1"}},
         "2026-12-22 07:29:53");
-  ASSERT_TRUE(WaitFor([&] { return NotesWritten() >= 1; }, 15s)) << "no note was played";
   // While the tune plays: the planet is drawn, the panel stands still, and
-  // the frame can be dragged by its title bar.
+  // the frame can be dragged by its title bar.  The button goes down on the
+  // title bar before the alarm, so the tune has only the move to wait for.
   const Rect before = FrameRect();
+  desk_.MouseMove({before.x + 150, before.y + 10});
+  desk_.Xdotool({"mousedown", "1"});
+  ASSERT_TRUE(WaitFor([&] { return NotesWritten() >= 1; }, 15s)) << "no note was played";
   const Screenshot during1 = Shot();
-  desk_.Drag({before.x + 150, before.y + 10}, {before.x + 230, before.y + 70});
+  desk_.MouseMove({before.x + 230, before.y + 70});
+  WaitFor([&] { return FrameRect().x != before.x; }, 2s, 10ms);
   const Screenshot during2 = Shot();
   const int notesWhileDragged = NotesWritten();
   const Rect moved = FrameRect();
+  desk_.Xdotool({"mouseup", "1"});
   ASSERT_TRUE(WaitFor([&] { return NotesWritten() == 9; }, 5s)) << NotesWritten() << " notes";
   std::this_thread::sleep_for(500ms);  // the last one written out
 
