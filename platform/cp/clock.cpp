@@ -1,6 +1,12 @@
 // The clock: local time with hundredths, from the realtime clock.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 #include "platform/cp/internal.h"
 
@@ -10,6 +16,37 @@ namespace {
 // The C library's time zone state is shared by every thread; the main thread
 // and a statistics run may read the clock at the same moment.
 std::mutex g_zoneMutex;
+
+// The zone is read once and again only when it may have changed: TZ set to
+// something else, or /etc/localtime replaced (an inotify watch, read without
+// waiting).  Caller holds g_zoneMutex.
+bool ZoneMayHaveChangedLocked() {
+  static bool first = true;
+  static std::string lastTz;
+  static int watch = -2;
+  const char* tz = std::getenv("TZ");
+  const std::string now = tz ? std::string("=") + tz : std::string();
+  bool changed = first || now != lastTz;
+  first = false;
+  lastTz = now;
+  if (watch == -2) {
+    watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0 && inotify_add_watch(watch, "/etc", IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE) < 0) {
+      close(watch);
+      watch = -1;
+    }
+  }
+  if (watch < 0) return true;  // nothing tells us: ask the C library each time, as it stats the file
+  alignas(inotify_event) char buf[4096];
+  for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      if (e->len > 0 && std::strcmp(e->name, "localtime") == 0) changed = true;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  }
+  return changed;
+}
 }  // namespace
 
 LocalTime ToLocal(std::int64_t unixSeconds) {
@@ -29,9 +66,8 @@ APIRET DosGetDateTime(DATETIME* pdt) {
   clock_gettime(CLOCK_REALTIME, &ts);
   cp::LocalTime lt;
   {
-    // Pick up a changed TZ; glibc keeps the zone data loaded otherwise.
     std::lock_guard lock(cp::g_zoneMutex);
-    tzset();
+    if (cp::ZoneMayHaveChangedLocked()) tzset();
   }
   lt = cp::ToLocal(ts.tv_sec);
   DATETIME dt{};

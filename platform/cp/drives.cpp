@@ -1,11 +1,17 @@
 // Drives: letters mapped onto the mounted filesystems, and their allocation
 // figures from statvfs, asked on a helper thread so a hung mount cannot hang
 // the caller.
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -184,11 +190,18 @@ DriveMap BuildDriveMap(const std::string& text) {
 
 // ---- the cached map -------------------------------------------------------------
 
+// The kernel's mount table says when it changed: poll() on an open
+// mountinfo reports POLLPRI after a mount or unmount.  So the map is built
+// once and again only then; a query costs one poll, no read.  A mount table
+// that is a plain file (a test's fixture) cannot say so and is compared
+// afresh at most every few seconds.
 struct MapCache {
   std::mutex m;
   bool valid = false;
   std::string text;
   DriveMap map;
+  int fd = -1;          // the open mount table, when it is the kernel's
+  std::string path;     // of fd
   std::chrono::steady_clock::time_point readAt{};
 };
 MapCache& Cache() {
@@ -196,9 +209,27 @@ MapCache& Cache() {
   return *cache;
 }
 
-// The mount table is read again at most this often; reading it is cheap,
-// and only a changed text is parsed and probed.
-constexpr std::chrono::seconds kMapRefresh{2};
+constexpr std::chrono::seconds kFileRefresh{2};
+
+// Whole text of the open table from its start; empty on failure.
+std::string ReadFromStart(int fd) {
+  std::string text;
+  if (lseek(fd, 0, SEEK_SET) != 0) return text;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || text.size() > (4u << 20)) break;
+    text.append(buf, std::size_t(n));
+  }
+  return text;
+}
+
+void CloseTableLocked(MapCache& cache) {
+  if (cache.fd >= 0) close(cache.fd);
+  cache.fd = -1;
+  cache.path.clear();
+}
 
 }  // namespace
 
@@ -233,12 +264,33 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 
 DriveMap CurrentDriveMap() {
   MapCache& cache = Cache();
+  const std::string path = ProcRoot() + "/self/mountinfo";
   const auto now = std::chrono::steady_clock::now();
+  std::string text;
   {
     std::lock_guard<std::mutex> lock(cache.m);
-    if (cache.valid && now - cache.readAt < kMapRefresh) return cache.map;
+    if (cache.fd >= 0 && cache.path != path) CloseTableLocked(cache);
+    if (cache.fd < 0) {
+      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      struct statfs sf {};
+      if (fd >= 0 && fstatfs(fd, &sf) == 0 && sf.f_type == PROC_SUPER_MAGIC) {
+        cache.fd = fd;
+        cache.path = path;
+        cache.valid = false;  // a new table: read it below
+      } else if (fd >= 0) {
+        close(fd);
+      }
+    }
+    if (cache.fd >= 0) {
+      pollfd p{cache.fd, POLLPRI, 0};
+      const bool changed = poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR));
+      if (cache.valid && !changed) return cache.map;
+      text = ReadFromStart(cache.fd);
+    } else if (cache.valid && now - cache.readAt < kFileRefresh) {
+      return cache.map;
+    }
   }
-  std::string text = ReadSmallFile(ProcRoot() + "/self/mountinfo", 4 << 20);
+  if (text.empty()) text = ReadSmallFile(path, 4 << 20);
   {
     std::lock_guard<std::mutex> lock(cache.m);
     if (cache.valid && cache.text == text) {
@@ -260,6 +312,7 @@ void ForgetDriveMap() {
   std::lock_guard<std::mutex> lock(cache.m);
   cache.valid = false;
   cache.text.clear();
+  CloseTableLocked(cache);
 }
 
 ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out,

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <mutex>
 
 #include "platform/cp/internal.h"
@@ -181,6 +182,50 @@ struct Target {
   struct stat st {};
 };
 
+// The host name in `dir` equal to `name` but for case, the first in byte
+// order.  Remembered while the directory stays as it was (the same inode,
+// not modified since): the swap file's directory is looked up every few
+// seconds, and C:\OS2 under "/" is virtual, so this saves listing "/".
+std::optional<std::string> FindNoCase(const std::string& dir, const std::string& name) {
+  struct Seen {
+    dev_t dev;
+    ino_t ino;
+    timespec mtime;
+    std::optional<std::string> best;
+  };
+  static std::mutex m;
+  static auto* seen = new std::map<std::pair<std::string, std::string>, Seen>;
+  struct stat ds {};
+  if (stat(dir.c_str(), &ds) != 0) return std::nullopt;
+  const auto key = std::make_pair(dir, name);
+  {
+    std::lock_guard lock(m);
+    auto it = seen->find(key);
+    if (it != seen->end() && it->second.dev == ds.st_dev && it->second.ino == ds.st_ino &&
+        it->second.mtime.tv_sec == ds.st_mtim.tv_sec && it->second.mtime.tv_nsec == ds.st_mtim.tv_nsec)
+      return it->second.best;
+  }
+  std::optional<std::string> best;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  while (dirent* e = readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (!Cp437EqualNoCase(Utf8ToCp437(n), name)) continue;
+    if (!best || n < *best) best = std::string(n);
+  }
+  closedir(d);
+  // A directory changed within the last moments may change again within the
+  // same tick of the file system's clock, unseen by its time: not kept.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - ds.st_mtim.tv_sec < 2) return best;
+  std::lock_guard lock(m);
+  if (seen->size() >= 64) seen->clear();
+  (*seen)[key] = Seen{ds.st_dev, ds.st_ino, ds.st_mtim, best};
+  return best;
+}
+
 bool IsVirtualPrefix(ULONG drive, const std::vector<Comp>& parent, std::size_t depth) {
   if (drive != kDriveC || parent.size() != depth) return false;
   if (depth >= 1 && !Cp437EqualNoCase(parent[0].user, "OS2")) return false;
@@ -200,18 +245,9 @@ std::optional<Comp> LookUp(ULONG drive, const std::string& root, const std::vect
     std::string path = dir;
     if (path.back() != '/') path += '/';
     if (stat((path + exact).c_str(), &st) == 0) return Comp{name, exact, false};
-    if (DIR* d = opendir(dir.c_str())) {
-      std::optional<std::string> best;
-      while (dirent* e = readdir(d)) {
-        const std::string_view n = e->d_name;
-        if (n == "." || n == "..") continue;
-        if (!Cp437EqualNoCase(Utf8ToCp437(n), name)) continue;
-        if (!best || n < *best) best = std::string(n);
-      }
-      closedir(d);
-      if (best && stat((path + *best).c_str(), &st) == 0)
-        return Comp{Utf8ToCp437(*best), *best, false};
-    }
+    if (std::optional<std::string> best = FindNoCase(dir, name);
+        best && stat((path + *best).c_str(), &st) == 0)
+      return Comp{Utf8ToCp437(*best), *best, false};
   }
   if (IsVirtualPrefix(drive, parent, 0) && Cp437EqualNoCase(name, "OS2"))
     return Comp{"OS2", "", true};
