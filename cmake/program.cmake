@@ -30,8 +30,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/shell/main.cpp)
   if(VANDREL_WITH_FLTK)
     add_executable(vandrel ${CMAKE_SOURCE_DIR}/shell/main.cpp)
     target_sources(vandrel PRIVATE $<TARGET_OBJECTS:vandrel_app>)
-    # Nothing of the program names the driver: keep all of it, CreateDriver included.
-    target_link_libraries(vandrel PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vandrel_fltk>" vandrel_pm vandrel_cp atomic)
+    # main() hands the layer the driver this links (pmdrv::CreateDriver).
+    target_link_libraries(vandrel PRIVATE vandrel_fltk vandrel_pm vandrel_cp atomic)
     if(TARGET vandrel_images)
       target_link_libraries(vandrel PRIVATE vandrel_images)
     endif()

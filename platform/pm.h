@@ -324,6 +324,16 @@ typedef MRESULT (*PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define SPTR_ICONERROR 8
 #define SPTR_ICONQUESTION 11
 
+// ---------------------------------------------------------------- the display
+// The layer shows its windows through one display driver.  Each driver
+// library defines pmdrv::CreateDriver; the program hands what it returns to
+// the layer before WinInitialize, which fails without one.
+namespace pmdrv {
+class Driver;
+Driver* CreateDriver();
+}  // namespace pmdrv
+BOOL PmUseDriver(pmdrv::Driver* driver);
+
 // ---------------------------------------------------------------- connection and loop
 HAB WinInitialize(ULONG flOptions);
 // Why the last WinInitialize failed (no display, one that does not answer, no

@@ -75,6 +75,7 @@ int main(int argc, char* argv[]) {
     CHAR ResultBuffer[128] = "";
     BOOL fStoreSwapFile = TRUE;  // the swap directory goes to the profile
 
+    PmUseDriver(pmdrv::CreateDriver());
     hab = WinInitialize(0);
     if (!hab) {
         // No box can be shown without a display: the terminal hears why.

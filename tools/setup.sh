@@ -10,6 +10,8 @@ VANDREL_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libfltk1.3-dev libfreetype-dev libfontconfig-dev libasound2-dev zlib1g-dev
   libgtest-dev libgmock-dev libxfixes-dev
+  # the second compiler one test stage builds with, its sanitizer runtime, and the formatter
+  clang libclang-rt-14-dev clang-format
   # fonts and locales the program and its tests rely on
   fonts-urw-base35 fonts-dejavu-core locales-all
   # the references some tests compare with (free, df) and ALSA's own tools

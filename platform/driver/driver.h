@@ -65,8 +65,8 @@ public:
     virtual void Flush() = 0;
 };
 
-// Each driver library defines this; a program links exactly one driver.
-Driver* CreateDriver();
+// Each driver library defines CreateDriver (declared in pm.h); a program
+// links exactly one driver and hands it to the layer with PmUseDriver.
 
 }  // namespace pmdrv
 

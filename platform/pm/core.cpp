@@ -97,6 +97,14 @@ LONG WinQueryInitFailure(LONG cchMax, PSZ pszBuffer) {
     return LONG(n);
 }
 
+BOOL PmUseDriver(pmdrv::Driver* driver) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    if (c.hab || !driver) return c.driver == driver;  // a connected layer keeps its display
+    c.driver = driver;
+    return TRUE;
+}
+
 HAB WinInitialize(ULONG) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
@@ -106,7 +114,6 @@ HAB WinInitialize(ULONG) {
         return 0;
     }
     if (c.hab) return c.hab;
-    if (!c.driver) c.driver = pmdrv::CreateDriver();
     if (!c.driver || !c.driver->Open()) {
         InitFailure() = c.driver ? c.driver->OpenFailure() : "";
         if (InitFailure().empty()) InitFailure() = kUnknown;

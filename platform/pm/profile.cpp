@@ -366,8 +366,9 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
     } else {
         p->path = given;
     }
-    p->dir = p->path.substr(0, p->path.rfind('/'));
-    if (p->dir.empty()) p->dir = "/";
+    // Built whole: GCC 12 warns falsely (-Wrestrict) on assigning "/" over it.
+    std::string dir = p->path.substr(0, p->path.rfind('/'));
+    p->dir = dir.empty() ? std::string(1, '/') : std::move(dir);
 
     Call call;
     if (!load(*p, call.notices, false)) return NULLHANDLE;

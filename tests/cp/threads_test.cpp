@@ -177,7 +177,7 @@ TEST(Threads, BadArgumentsStartNothing) {
   std::this_thread::sleep_for(20ms);  // Never would have aborted by now
 }
 
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+#if !defined(VANDREL_SANITIZED)
 // Sanitizers reserve address space of their own; a limit on it breaks them.
 void Nothing(ULONG) {}
 

@@ -302,7 +302,7 @@ TEST_F(AnimationTest, TheProgramsOwnImagesAreDrawnDoubled) {
     };
     if (!find(301)) GTEST_SKIP() << "the generated images are not registered";
     planettest::UseProgramImages();
-    auto expectDoubled = [this](const IMAGEDEF& img) {
+    auto expectDoubled = [](const IMAGEDEF& img) {
         ASSERT_EQ(img.cx, 32);
         ASSERT_EQ(img.cy, 32);
         for (int y = 0; y < 64; ++y)

@@ -48,6 +48,7 @@ protected:
 
     // A frame where SaveINIInfo reads its place and size.
     void MakeFrame(LONG x, LONG y) {
+        pmtest::UseHeadlessDriver();
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         ULONG fl = FCF_TITLEBAR | FCF_BORDER;

@@ -251,6 +251,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc && i <= 4; ++i) pos[i - 1] = std::strtol(argv[i], nullptr, 10);
 
     PmRegisterResources(Resources());
+    PmUseDriver(pmdrv::CreateDriver());
     g_hab = WinInitialize(0);
     if (!g_hab) {
         std::fprintf(stderr, "pmdemo: no display to show windows on\n");

@@ -105,7 +105,6 @@ private:
     std::vector<unsigned char> rgb_;  // one blit's pixels, when the display needs converting
     bool programGeometry_ = false;
     bool iconic_ = false;            // iconified through the window manager
-    bool wantFocus_ = false;
     bool moving_ = false;
     int moveStartX_ = 0, moveStartY_ = 0;
 };

@@ -146,7 +146,10 @@ pmdrv::Driver* pmdrv::CreateDriver() {
 
 namespace pmtest {
 
+void UseHeadlessDriver() { PmUseDriver(pmdrv::CreateDriver()); }
+
 void Reset() {
+    UseHeadlessDriver();
     State& s = S();
     std::lock_guard lock(s.mu);
     s.limit = 0;

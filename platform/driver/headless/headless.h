@@ -21,8 +21,10 @@
 
 namespace pmtest {
 
-// Forgets handlers, records, faults, texts and the time limit; the clock goes on.
+// Forgets handlers, records, faults, texts and the time limit; the clock goes
+// on.  Hands the layer this driver, as UseHeadlessDriver does.
 void Reset();
+void UseHeadlessDriver();
 
 void SetScreenSize(int width, int height);
 std::uint64_t Now();

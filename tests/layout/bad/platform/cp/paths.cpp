@@ -1,0 +1,2 @@
+#include "platform/pm/core.h"
+#include "platform/cp.h"
