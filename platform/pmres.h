@@ -47,6 +47,7 @@ struct MENUDEF {
 #define VK_BREAK 0x04
 #define VK_BACKSPACE 0x05
 #define VK_TAB 0x06
+#define VK_BACKTAB 0x07
 #define VK_NEWLINE 0x08
 #define VK_SHIFT 0x09
 #define VK_CTRL 0x0A

@@ -98,6 +98,8 @@ struct Window {
     std::string windowListTitle;
     ULONG messageBoxStyle = 0;
     std::vector<HWND> frameControls;  // a frame's title bar, system menu ..., attached or not
+    bool keyboardMove = false;        // SC_MOVE: arrows move the frame until Enter or Esc
+    int moveStartX = 0, moveStartY = 0;
 
     // Menus (Kind::Menu).
     std::vector<MenuNode> menu;
@@ -225,9 +227,16 @@ void LoadMenuFromResources(Window& menuWindow, ULONG id);
 bool SetMenuItemAttrLocked(Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT value);
 bool QueryMenuItemAttrLocked(const Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT& value);
 
-// Dialog keys (dialog.cpp).
-bool DialogKey(HWND dialog, const input::Key& key);
+// The keyboard rules of frames and dialogs (keys.cpp).
+bool HandleKey(HWND topLevel, const input::Key& key);
+void StartKeyboardMove(HWND frame);
+
+// Dialog controls (dialog.cpp).
 void ClickButton(HWND control);
+bool IsRadioButton(const Window& w);
+// The system menu's items as the frame's state has them (menu.cpp).
+std::vector<MenuNode> SystemMenuLocked(const Window& frame);
+bool SystemCommandEnabledLocked(const Window& frame, USHORT sc);
 
 // Resources (resources.cpp).
 const RESOURCEMODULE* ProgramResources();

@@ -39,11 +39,6 @@ ULONG ImageIdFromText(const char* text) {
     return ULONG(std::strtoul(text + 1, nullptr, 10));
 }
 
-bool IsRadio(const Window& w) {
-    ULONG k = w.style & BS_KINDMASK;
-    return w.kind == Kind::Button && (k == BS_AUTORADIOBUTTON || k == BS_RADIOBUTTON);
-}
-
 // The radio buttons of the group `control` belongs to: from the nearest
 // WS_GROUP control at or before it up to the next WS_GROUP control.
 std::vector<Window*> RadioGroupLocked(Window& dialog, HWND control) {
@@ -62,14 +57,14 @@ std::vector<Window*> RadioGroupLocked(Window& dialog, HWND control) {
         Window* w = c.FindWindow(*it);
         if (!w) continue;
         if (it != start && it > pos && (w->style & WS_GROUP)) break;
-        if (IsRadio(*w)) group.push_back(w);
+        if (IsRadioButton(*w)) group.push_back(w);
     }
     return group;
 }
 
 void SetCheckLocked(Window& w, bool checked) {
     Core& c = TheCore();
-    if (checked && IsRadio(w) && (w.style & BS_KINDMASK) == BS_AUTORADIOBUTTON) {
+    if (checked && IsRadioButton(w) && (w.style & BS_KINDMASK) == BS_AUTORADIOBUTTON) {
         if (Window* dlg = c.FindWindow(w.parent))
             for (Window* other : RadioGroupLocked(*dlg, w.hwnd)) other->checked = false;
     }
@@ -213,6 +208,27 @@ std::vector<std::string> WrapMessage(const text::FontSpec& font, const std::stri
     return lines;
 }
 
+// A titled dialog's title bar is a frame control like a frame's, across the
+// top inside the border; it shows the dialog's text in the dialog's font.
+void AddTitleBar(HWND dialog, const char* font) {
+    Core& c = TheCore();
+    int cx, cy;
+    std::string title;
+    {
+        std::lock_guard lock(c.mu);
+        Window* d = c.FindWindow(dialog);
+        if (!d || !(d->frameFlags & FCF_TITLEBAR)) return;
+        cx = d->cx;
+        cy = d->cy;
+        title = d->text;
+    }
+    const int b = model::kBorder, th = model::kTitleBarHeight;
+    HWND bar = CreateWindowInternal(dialog, dialog, Kind::TitleBar, ControlProc, 0, WS_VISIBLE, FID_TITLEBAR, title, b,
+                                    cy - b - th, std::max(cx - 2 * b, 0), th, nullptr);
+    std::lock_guard lock(c.mu);
+    if (Window* w = c.FindWindow(bar); w && font) w->presParams[PP_FONTNAMESIZE] = std::string(font) + '\0';
+}
+
 // The message box's own procedure.
 MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_COMMAND) {
@@ -240,73 +256,9 @@ MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-namespace {
-
-// The button whose text marks `ch` as its mnemonic ("~Set..." for s), if any.
-HWND MnemonicButton(HWND dialog, USHORT ch) {
-    Core& c = TheCore();
-    std::lock_guard lock(c.mu);
-    Window* d = c.FindWindow(dialog);
-    if (!d || ch == 0 || ch > 0x7F) return 0;
-    const int want = std::tolower(ch);
-    for (HWND h : d->children) {
-        Window* w = c.FindWindow(h);
-        if (!w || w->kind != Kind::Button || (w->style & WS_DISABLED)) continue;
-        std::size_t tilde = w->text.find('~');
-        if (tilde != std::string::npos && tilde + 1 < w->text.size() &&
-            std::tolower(static_cast<unsigned char>(w->text[tilde + 1])) == want)
-            return h;
-    }
-    return 0;
-}
-
-}  // namespace
-
-bool DialogKey(HWND dialog, const input::Key& key) {
-    Core& c = TheCore();
-    bool enter = key.vk == VK_NEWLINE || key.vk == VK_ENTER;
-    bool esc = key.vk == VK_ESC;
-    // Alt and a button's underlined letter press that button.
-    if (key.alt && !key.ctrl && key.ch) {
-        if (HWND button = MnemonicButton(dialog, key.ch)) {
-            ClickButton(button);
-            return true;
-        }
-    }
-    if (!enter && !esc) {
-        PostInternal(dialog, WM_CHAR, MPFROM2SHORT(key.vk ? KC_VIRTUALKEY : KC_CHAR, 1),
-                     MPFROM2SHORT(key.ch, key.vk));
-        return false;
-    }
-    if (esc) {
-        PostInternal(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return true;
-    }
-    USHORT cmd = 0;
-    bool found = false;
-    {
-        std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(dialog);
-        if (!d) return false;
-        // A focused push button takes Enter; otherwise the default button.
-        Window* f = c.FindWindow(c.focus);
-        if (f && f->parent == dialog && f->kind == Kind::Button && (f->style & BS_KINDMASK) == BS_PUSHBUTTON) {
-            cmd = USHORT(f->id);
-            found = true;
-        } else {
-            for (HWND h : d->children) {
-                Window* w = c.FindWindow(h);
-                if (w && w->kind == Kind::Button && w->isDefault && !(w->style & WS_DISABLED)) {
-                    cmd = USHORT(w->id);
-                    found = true;
-                    break;
-                }
-            }
-        }
-    }
-    if (!found) return false;
-    PostInternal(dialog, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-    return true;
+bool IsRadioButton(const Window& w) {
+    ULONG k = w.style & BS_KINDMASK;
+    return w.kind == Kind::Button && (k == BS_AUTORADIOBUTTON || k == BS_RADIOBUTTON);
 }
 
 void ClickButton(HWND control) {
@@ -473,6 +425,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
             if (Window* w = c.FindWindow(h); w && !w->presParams.count(PP_FONTNAMESIZE))
                 w->presParams[PP_FONTNAMESIZE] = std::string(t->font) + '\0';
     }
+    AddTitleBar(dlg, t->font);
     MRESULT keepFocus = CallProc(dlg, WM_INITDLG, 0, MPFROMP(pCreateParams));
     if (!keepFocus) FocusFirstTabStop(dlg);
     bool systemModal;
@@ -621,6 +574,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         d->frameFlags = FCF_TITLEBAR | FCF_BORDER;
         if (hwndOwner && hwndOwner != HWND_DESKTOP && c.FindWindow(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
     }
+    AddTitleBar(box, nullptr);
     int top = b + clientH - pad;
     if (hasIcon) {
         LONG sptr = SPTR_ICONINFORMATION;

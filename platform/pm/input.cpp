@@ -59,35 +59,7 @@ void MouseEvent(HWND topLevel, int x, int y, Mouse what) {
     PostInternal(target, msg, MPFROM2SHORT(x, y), 0);
 }
 
-bool KeyEvent(HWND topLevel, const Key& key) {
-    Core& c = TheCore();
-    bool dialog;
-    HWND focusTarget = 0;
-    {
-        std::lock_guard lock(c.mu);
-        Window* top = c.FindWindow(topLevel);
-        if (!Usable(top)) return false;
-        dialog = top->isDialog;
-        if (!dialog) {
-            if (c.focus && TopLevelOfLocked(c.focus) == topLevel) focusTarget = c.focus;
-            else
-                for (HWND h : top->children)
-                    if (Window* w = c.FindWindow(h); w && w->id == FID_CLIENT) focusTarget = h;
-        }
-    }
-    if (dialog) return DialogKey(topLevel, key);
-    if (TranslateAccelerator(topLevel, key)) return true;
-    if (key.alt && key.vk == VK_F4) {
-        PostInternal(topLevel, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-        return true;
-    }
-    if (focusTarget) {
-        USHORT flags = USHORT((key.vk ? KC_VIRTUALKEY : 0) | (key.ch ? KC_CHAR : 0) | (key.alt ? KC_ALT : 0) |
-                              (key.ctrl ? KC_CTRL : 0) | (key.shift ? KC_SHIFT : 0));
-        PostInternal(focusTarget, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(key.ch, key.vk));
-    }
-    return false;
-}
+bool KeyEvent(HWND topLevel, const Key& key) { return HandleKey(topLevel, key); }
 
 void MenuCommand(HWND frame, USHORT id) {
     Core& c = TheCore();
@@ -106,6 +78,8 @@ void SysCommand(HWND topLevel, USHORT sc) {
         if (!w) return;
         // A window under a modal one may still be restored or minimised.
         if (!Usable(w) && sc != SC_RESTORE && sc != SC_MINIMIZE) return;
+        // What the system menu shows disabled is refused from anywhere.
+        if (w->kind == Kind::Frame && !SystemCommandEnabledLocked(*w, sc)) return;
     }
     PostInternal(topLevel, WM_SYSCOMMAND, MPFROMSHORT(sc), MPFROM2SHORT(CMDSRC_MENU, FALSE));
 }

@@ -54,6 +54,32 @@ bool QueryMenuItemAttrLocked(const Window& menu, USHORT id, bool includeSubmenus
     return true;
 }
 
+// The system menu follows the frame's state: Restore only when minimised,
+// Move only when not, Minimise only with a minimise button.
+std::vector<MenuNode> SystemMenuLocked(const Window& frame) {
+    auto item = [&](USHORT sc, const char* text) {
+        MenuNode n;
+        n.id = sc;
+        n.text = text;
+        n.style = MIS_TEXT;
+        n.attr = SystemCommandEnabledLocked(frame, sc) ? 0 : MIA_DISABLED;
+        return n;
+    };
+    MenuNode separator;
+    separator.style = MIS_SEPARATOR;
+    return {item(SC_RESTORE, "~Restore"), item(SC_MOVE, "~Move"), item(SC_MINIMIZE, "Mi~nimize"), separator,
+            item(SC_CLOSE, "~Close\tAlt+F4")};
+}
+
+bool SystemCommandEnabledLocked(const Window& frame, USHORT sc) {
+    switch (sc) {
+        case SC_RESTORE: return frame.minimized;
+        case SC_MOVE: return !frame.minimized;
+        case SC_MINIMIZE: return !frame.minimized && (frame.frameFlags & FCF_MINBUTTON);
+        default: return true;
+    }
+}
+
 // Frame accelerators work whether or not the menu bar is attached: they
 // belong to the frame.
 bool TranslateAccelerator(HWND frame, const input::Key& key) {

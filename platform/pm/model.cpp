@@ -76,6 +76,8 @@ std::vector<MenuItemInfo> MenuItems(HWND menuWindow) {
     std::vector<MenuItemInfo> out;
     Window* w = c.FindWindow(menuWindow);
     if (w && w->kind == Kind::Menu) Copy(w->menu, out);
+    if (w && w->kind == Kind::SysMenu)
+        if (Window* frame = c.FindWindow(w->owner)) Copy(SystemMenuLocked(*frame), out);
     return out;
 }
 

@@ -74,6 +74,7 @@ void PressEnter(HWND topLevel) { PressVk(topLevel, VK_NEWLINE); }
 void PressEscape(HWND topLevel) { PressVk(topLevel, VK_ESC); }
 
 void Choose(HWND frame, USHORT menuItem) { pm::input::MenuCommand(frame, menuItem); }
+void SystemMenu(HWND frame, USHORT sc) { pm::input::SysCommand(frame, sc); }
 
 void Mouse(HWND window, int x, int y, pm::input::Mouse what) {
     HWND top;

@@ -42,6 +42,7 @@ void PressEnter(HWND topLevel);
 void PressEscape(HWND topLevel);
 void PressVk(HWND topLevel, USHORT vk, bool shift = false);  // a key without a character
 void Choose(HWND frame, USHORT menuItem);   // picks a menu item
+void SystemMenu(HWND frame, USHORT sc);     // picks an item of the frame's system menu (SC_*)
 void Mouse(HWND window, int x, int y, pm::input::Mouse what);  // window coordinates
 void Minimize(HWND frame);
 void Restore(HWND frame);

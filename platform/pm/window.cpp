@@ -266,6 +266,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 case SC_CLOSE: PostInternal(hwnd, WM_CLOSE, 0, 0); return 0;
                 case SC_MINIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE); return 0;
                 case SC_RESTORE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE); return 0;
+                case SC_MOVE: StartKeyboardMove(hwnd); return 0;
                 default: return 0;
             }
         case WM_PAINT: {
@@ -523,13 +524,14 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     Window* w = c.FindWindow(hwnd);
     if (!w) return FALSE;
     w->text = pszText ? pszText : "";
-    // A frame's text is its title: the title bar shows it.
-    if (w->kind == Kind::Frame) {
+    // A frame's or a dialog's text is its title: the title bar shows it.
+    if (w->kind == Kind::Frame || w->kind == Kind::Dialog) {
         for (HWND h : w->children)
             if (Window* t = c.FindWindow(h); t && t->id == FID_TITLEBAR) t->text = w->text;
     }
     if (w->kind == Kind::TitleBar)
-        if (Window* f = c.FindWindow(w->parent); f && f->kind == Kind::Frame) f->text = w->text;
+        if (Window* f = c.FindWindow(w->parent); f && (f->kind == Kind::Frame || f->kind == Kind::Dialog))
+            f->text = w->text;
     HWND top = TopLevelOfLocked(hwnd);
     if (!top && w->owner) top = TopLevelOfLocked(w->owner);
     c.Notify(top, w->parent == HWND_DESKTOP || w->kind == Kind::TitleBar ? pmdrv::kText : pmdrv::kControls);

@@ -126,6 +126,7 @@ TEST_F(ChooserTest, TemplatesPictureEachEntryBesideItsNamedRadioButton) {
             // Everything lies inside the dialog.
             for (HWND h : pm::model::Children(dlg)) {
                 WindowInfo c = pmtest::Info(h);
+                if (c.kind == pm::model::Kind::TitleBar) continue;  // the frame control above the client
                 EXPECT_GE(c.x, 0);
                 EXPECT_GE(c.y, 0);
                 EXPECT_LE(c.x + c.cx, d.cx) << c.text;
@@ -217,6 +218,43 @@ TEST_F(ChooserTest, EnterIsSet) {
     });
     EXPECT_EQ(RunChooser(), 1u);
     EXPECT_EQ(CurPlanet, 219);
+}
+
+// Arrows walk the planets, choosing as they go; Tab goes round the buttons and
+// back to the chosen planet; the letter of "~More Vandrel" opens the second.
+TEST_F(ChooserTest, TheKeyboardWalksThePlanetsAndTheButtons) {
+    CurPlanet = 205;
+    std::vector<LONG> planets;
+    std::vector<ULONG> tabs;
+    bool moreOpened = false;
+    HWND first = 0;
+    pmtest::OnNextModal([&](HWND dlg) {
+        first = dlg;
+        for (USHORT vk : {VK_DOWN, VK_DOWN, VK_UP, VK_UP, VK_UP}) {
+            pmtest::PressVk(dlg, vk);
+            planets.push_back(CurPlanet);
+        }
+        for (int i = 0; i < 4; ++i) {
+            pmtest::PressVk(dlg, VK_TAB);
+            tabs.push_back(pmtest::Info(pmtest::Focus()).id);
+        }
+        pmtest::PressVk(dlg, VK_TAB, true);
+        tabs.push_back(pmtest::Info(pmtest::Focus()).id);
+        pm::input::Key m;
+        m.ch = 'm';
+        pmtest::PressKey(dlg, m);
+    });
+    pmtest::OnNextModal([&](HWND more) {
+        moreOpened = pmtest::Info(more).id == IDD_CHOOSER_MORE;
+        pmtest::PressEscape(more);
+        AfterNestedDialog([&] { pmtest::PressEscape(first); });
+    });
+    EXPECT_EQ(RunChooser(), 0u);
+    EXPECT_EQ(planets, (std::vector<LONG>{206, 207, 206, 205, 204}));
+    EXPECT_EQ(tabs, (std::vector<ULONG>{DID_OK, DID_CANCEL, IDC_MORE_VANDREL, 204, IDC_MORE_VANDREL}));
+    EXPECT_TRUE(moreOpened);
+    EXPECT_EQ(CurPlanet, 205) << "Esc gives back the planet from before";
+    EXPECT_EQ(pmtest::UnansweredModals(), 0);
 }
 
 TEST_F(ChooserTest, CancelEscAndCloseGiveBackThePlanetFromBefore) {

@@ -192,4 +192,38 @@ TEST_F(RepairDialog, ARelativeDirectoryTypedAfterARefusalIsFoundFromWhereTheProg
     EXPECT_EQ(CurrentPlace(), before);
 }
 
+// ---------------------------------------------------------------- the keyboard
+
+// Each dialog has one tab stop, its field, so Tab stays there; its one button
+// answers to Alt and its underlined letter, a letter alone is text.
+TEST_F(RepairDialog, TabStaysInTheFieldAndAltWithTheButtonsLetterAnswers) {
+    struct Case {
+        ULONG field;
+        const char* typed;
+        char mnemonic;
+        bool drive;
+    } cases[] = {{IDC_DRIVE_ENTRY, "e", 's', true}, {IDC_SWAP_ENTRY, "good", 'o', false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ULONG focusAfterTab = 0;
+        bool openAfterLetter = false;
+        pmtest::OnNextModal([&](HWND dlg) {
+            pmtest::PressVk(dlg, VK_TAB);
+            focusAfterTab = pmtest::Info(pmtest::Focus()).id;
+            pmtest::Type(pmtest::Control(dlg, c.field), c.typed);
+            pm::input::Key key;
+            key.ch = USHORT(c.mnemonic);
+            pmtest::PressKey(dlg, key);
+            openAfterLetter = pmtest::Info(dlg).visible;
+            key.alt = true;
+            pmtest::PressKey(dlg, key);
+        });
+        EXPECT_EQ(c.drive ? Drive() : Swap(), 1u);
+        EXPECT_EQ(focusAfterTab, c.field);
+        EXPECT_TRUE(openAfterLetter);
+        if (c.drive) EXPECT_EQ(HighDriveLetter, 5);
+        else EXPECT_STREQ(SWAPFILE, "good");
+    }
+}
+
 }  // namespace

@@ -416,7 +416,6 @@ int FltkDriver::DispatchEvent(int event, Fl_Window* w) {
                 // pm has seen it already.
                 if (event == FL_SHORTCUT && keyboardDepth_ > 0) break;
                 if (!top->Enabled()) return 1;
-                if (top->Moving()) return top->HandleMoveKey(Fl::event_key()) ? 1 : 0;
                 pm::input::Key key;
                 if (!TranslateKey(key)) break;
                 if (pm::input::KeyEvent(top->Hwnd(), key)) return 1;

@@ -45,10 +45,8 @@ public:
     Fl_Widget* AsWidget() override { return this; }
 
     void Show(const WindowInfo& info, TopLevel& top) override {
-        // A dialog's title bar is ours (hwnd 0): the dialog's text and font.
-        const std::string& text = hwnd_ ? info.text : top.Info().text;
-        std::string utf8 = ToUtf8(text);
-        FlFont f = FontFor(hwnd_ ? info.font : top.Info().font);
+        std::string utf8 = ToUtf8(info.text);
+        FlFont f = FontFor(info.font);
         if (utf8 != text_ || f.face != font_.face || f.size != font_.size || active_ != top.Active()) {
             text_ = utf8;
             font_ = f;
@@ -102,7 +100,7 @@ private:
     int grabX_ = 0, grabY_ = 0;
 };
 
-// ---------------------------------------------------------------- system menu
+// ---------------------------------------------------------------- open menus
 // FLTK runs a loop of its own while a pull-down is open; the program's
 // timers and posted messages go on through pm's pump meanwhile, so the planet
 // keeps turning behind an open menu.
@@ -119,93 +117,6 @@ private:
         double seconds = ms < 0 ? 0.25 : std::min<double>(std::max<std::int64_t>(ms, 1), 250) / 1000.0;
         Fl::repeat_timeout(seconds, Tick, self);
     }
-};
-
-class SysMenuPart : public Fl_Widget, public Part {
-public:
-    explicit SysMenuPart(HWND h) : Fl_Widget(0, 0, 10, 10), Part(h) {}
-    Fl_Widget* AsWidget() override { return this; }
-
-    void Show(const WindowInfo& info, TopLevel& top) override {
-        font_ = FontFor(info.font);
-        const pm::model::ImageInfo* img = top.IconImage();
-        std::uint64_t sig = 0;
-        if (img) {
-            sig = 1469598103934665603ull;
-            for (std::uint32_t p : img->argb) sig = (sig ^ p) * 1099511628211ull;
-        }
-        if (!img) icon_.reset();
-        else if (!icon_ || sig != iconSig_) icon_ = MakeImage(*img, 16, 16);
-        iconSig_ = sig;
-        redraw();
-    }
-
-    void draw() override {
-        TopLevel* top = TopOf(this);
-        TitleGradient(top, x(), y(), w(), h());
-        fl_color(ColorOf(long(Mix(top && top->Active() ? palette::kTitleTop : palette::kTitleIdleTop, 0xFFFFFF, 70))));
-        fl_xyline(x(), y(), x() + w() - 1);
-        if (pressed_) {
-            fl_color(ColorOf(0x1E3F70));
-            fl_rectf(x() + 1, y() + 2, w() - 2, h() - 3);
-        }
-        if (icon_) {
-            icon_->draw(x() + (w() - icon_->w()) / 2, y() + (h() - icon_->h()) / 2);
-        } else {
-            // The classic glyph: a short bar in a small box.
-            int bx = x() + w() / 2 - 6, by = y() + h() / 2 - 2;
-            fl_color(FL_WHITE);
-            fl_rectf(bx, by, 12, 3);
-        }
-    }
-
-    int handle(int event) override {
-        if (event != FL_PUSH) return event == FL_RELEASE || event == FL_DRAG ? 1 : Fl_Widget::handle(event);
-        TopLevel* top = TopOf(this);
-        if (!top) return 1;
-        pressed_ = true;
-        redraw();
-        Fl::flush();
-        const HWND frame = top->Hwnd();
-        const bool minimized = top->Info().minimized;
-        const bool canMinimize = top->Info().frameFlags & FCF_MINBUTTON;
-        enum : long { kRestore = 1, kMove, kMinimize, kClose };
-        Fl_Menu_Item items[] = {
-            {"&Restore", 0, nullptr, (void*)kRestore, minimized ? 0 : FL_MENU_INACTIVE, kItemLabel, font_.face,
-             font_.size, 0},
-            {"&Move", 0, nullptr, (void*)kMove, 0, kItemLabel, font_.face, font_.size, 0},
-            {"Mi&nimize", 0, nullptr, (void*)kMinimize, (canMinimize ? 0 : FL_MENU_INACTIVE) | FL_MENU_DIVIDER,
-             kItemLabel, font_.face, font_.size, 0},
-            {"&Close\tAlt+F4", 0, nullptr, (void*)kClose, 0, kItemLabel, font_.face, font_.size, 0},
-            {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
-        };
-        Fl_Widget_Tracker self(this);
-        const Fl_Menu_Item* picked;
-        {
-            PumpWhileMenuOpen pump;
-            picked = items->pulldown(x(), y(), w(), h(), nullptr, nullptr, nullptr, 0);
-        }
-        if (self.deleted()) return 1;
-        pressed_ = false;
-        redraw();
-        if (!picked) return 1;
-        switch (reinterpret_cast<long>(picked->user_data())) {
-            case kRestore: pm::input::SysCommand(frame, SC_RESTORE); break;
-            case kMove:
-                if (TopLevel* t = FltkDriver::Instance()->Find(frame)) t->BeginKeyboardMove();
-                break;
-            case kMinimize: pm::input::SysCommand(frame, SC_MINIMIZE); break;
-            case kClose: pm::input::SysCommand(frame, SC_CLOSE); break;
-            default: break;
-        }
-        return 1;
-    }
-
-private:
-    FlFont font_;
-    std::unique_ptr<Fl_RGB_Image> icon_;
-    std::uint64_t iconSig_ = 0;
-    bool pressed_ = false;
 };
 
 // ---------------------------------------------------------------- minimise button
@@ -434,6 +345,81 @@ private:
 
     std::unique_ptr<MenuStorage> storage_;
     std::vector<pm::model::MenuItemInfo> shown_;
+};
+
+// ---------------------------------------------------------------- system menu
+class SysMenuPart : public Fl_Widget, public Part {
+public:
+    explicit SysMenuPart(HWND h) : Fl_Widget(0, 0, 10, 10), Part(h) {}
+    Fl_Widget* AsWidget() override { return this; }
+
+    void Show(const WindowInfo& info, TopLevel& top) override {
+        font_ = FontFor(info.font);
+        const pm::model::ImageInfo* img = top.IconImage();
+        std::uint64_t sig = 0;
+        if (img) {
+            sig = 1469598103934665603ull;
+            for (std::uint32_t p : img->argb) sig = (sig ^ p) * 1099511628211ull;
+        }
+        if (!img) icon_.reset();
+        else if (!icon_ || sig != iconSig_) icon_ = MakeImage(*img, 16, 16);
+        iconSig_ = sig;
+        redraw();
+    }
+
+    void draw() override {
+        TopLevel* top = TopOf(this);
+        TitleGradient(top, x(), y(), w(), h());
+        fl_color(ColorOf(long(Mix(top && top->Active() ? palette::kTitleTop : palette::kTitleIdleTop, 0xFFFFFF, 70))));
+        fl_xyline(x(), y(), x() + w() - 1);
+        if (pressed_) {
+            fl_color(ColorOf(0x1E3F70));
+            fl_rectf(x() + 1, y() + 2, w() - 2, h() - 3);
+        }
+        if (icon_) {
+            icon_->draw(x() + (w() - icon_->w()) / 2, y() + (h() - icon_->h()) / 2);
+        } else {
+            // The classic glyph: a short bar in a small box.
+            int bx = x() + w() / 2 - 6, by = y() + h() / 2 - 2;
+            fl_color(FL_WHITE);
+            fl_rectf(bx, by, 12, 3);
+        }
+    }
+
+    int handle(int event) override {
+        if (event != FL_PUSH) return event == FL_RELEASE || event == FL_DRAG ? 1 : Fl_Widget::handle(event);
+        TopLevel* top = TopOf(this);
+        if (!top) return 1;
+        pressed_ = true;
+        redraw();
+        Fl::flush();
+        // pm says what the system menu holds and which items are enabled.
+        const HWND frame = top->Hwnd();
+        MenuStorage st;
+        Build(st, pm::model::MenuItems(hwnd_), false);
+        st.items.push_back(Fl_Menu_Item{});
+        for (Fl_Menu_Item& m : st.items) {
+            m.labelfont_ = font_.face;
+            m.labelsize_ = font_.size;
+        }
+        Fl_Widget_Tracker self(this);
+        const Fl_Menu_Item* picked;
+        {
+            PumpWhileMenuOpen pump;
+            picked = st.items.data()->pulldown(x(), y(), w(), h(), nullptr, nullptr, nullptr, 0);
+        }
+        if (self.deleted()) return 1;
+        pressed_ = false;
+        redraw();
+        if (picked) pm::input::SysCommand(frame, USHORT(reinterpret_cast<std::uintptr_t>(picked->user_data())));
+        return 1;
+    }
+
+private:
+    FlFont font_;
+    std::unique_ptr<Fl_RGB_Image> icon_;
+    std::uint64_t iconSig_ = 0;
+    bool pressed_ = false;
 };
 
 // ---------------------------------------------------------------- client

@@ -6,7 +6,7 @@
 
 namespace fltkdrv {
 
-// Frame controls.  A title bar with hwnd 0 is a dialog's: title only.
+// Frame controls (a dialog's title bar too).
 Part* MakeTitleBar(HWND hwnd);
 Part* MakeSysMenu(HWND hwnd);
 Part* MakeMinMax(HWND hwnd);

@@ -225,25 +225,6 @@ void TopLevel::SyncParts(unsigned) {
         it = parts_.erase(it);
         redraw();
     }
-
-    // Dialogs get a title bar from us: title only, no buttons.
-    const int b = (info_.frameFlags & (FCF_BORDER | FCF_DLGBORDER | FCF_SIZEBORDER)) ? pm::model::kBorder : 0;
-    bool wantTitle = IsDialog() && (info_.frameFlags & FCF_TITLEBAR);
-    if (wantTitle && !dialogTitle_) {
-        dialogTitle_ = MakeTitleBar(0);
-        dialogTitle_->kind = Kind::TitleBar;
-        add(dialogTitle_->AsWidget());
-    } else if (!wantTitle && dialogTitle_) {
-        remove(dialogTitle_->AsWidget());
-        Fl::delete_widget(dialogTitle_->AsWidget());
-        dialogTitle_ = nullptr;
-    }
-    if (dialogTitle_) {
-        Fl_Widget* w = dialogTitle_->AsWidget();
-        w->resize(b, b, std::max(0, this->w() - 2 * b), pm::model::kTitleBarHeight);
-        WindowInfo none;
-        dialogTitle_->Show(none, *this);
-    }
 }
 
 void TopLevel::SyncFocus() {
@@ -454,6 +435,9 @@ int TopLevel::handle(int event) {
                 if (event == FL_PUSH) FltkDriver::Instance()->RaiseNewestModal();
                 return 1;
             }
+            // A key no part took has been through pm's keyboard rules already:
+            // no traversal of FLTK's own.
+            if (event == FL_KEYBOARD) return 0;
             break;
         default: break;
     }
@@ -480,30 +464,6 @@ void TopLevel::MoveByUser(int flX, int flY) {
     info_.x = flX;
     info_.y = Fl::h() - (flY + h());
     pm::input::Moved(hwnd_, info_.x, info_.y);
-}
-
-void TopLevel::BeginKeyboardMove() {
-    moving_ = true;
-    moveStartX_ = x();
-    moveStartY_ = y();
-}
-
-bool TopLevel::HandleMoveKey(int key) {
-    if (!moving_) return false;
-    int step = Fl::event_state(FL_CTRL) ? 1 : 8;
-    switch (key) {
-        case FL_Left: MoveByUser(x() - step, y()); return true;
-        case FL_Right: MoveByUser(x() + step, y()); return true;
-        case FL_Up: MoveByUser(x(), y() - step); return true;
-        case FL_Down: MoveByUser(x(), y() + step); return true;
-        case FL_Enter:
-        case FL_KP_Enter: moving_ = false; return true;
-        case FL_Escape:
-            moving_ = false;
-            MoveByUser(moveStartX_, moveStartY_);
-            return true;
-        default: return true;  // other keys wait until the move ends
-    }
 }
 
 void TopLevel::SeenUnmapped() {

@@ -66,10 +66,6 @@ public:
     void SurfaceGone() { surface_ = nullptr; }
     // Moves the window to FLTK coordinates (title-bar drag, Move) and tells pm.
     void MoveByUser(int flX, int flY);
-    // Keyboard move from the system menu: arrows move, Enter ends, Esc undoes.
-    void BeginKeyboardMove();
-    bool Moving() const { return moving_; }
-    bool HandleMoveKey(int key);
     // The frame's icon, or nullptr.
     const pm::model::ImageInfo* IconImage() const { return iconInfo_.cx > 0 ? &iconInfo_ : nullptr; }
     Part* PartOf(const Fl_Widget* w) const;
@@ -97,7 +93,6 @@ private:
     HWND hwnd_;
     pm::model::WindowInfo info_;
     std::map<HWND, Part*> parts_;
-    Part* dialogTitle_ = nullptr;  // dialogs have no title-bar child; we draw one
     pm::model::ImageInfo iconInfo_;
     std::unique_ptr<Fl_RGB_Image> icon_;
     DesktopIcon* desktopIcon_ = nullptr;
@@ -105,8 +100,6 @@ private:
     std::vector<unsigned char> rgb_;  // one blit's pixels, when the display needs converting
     bool programGeometry_ = false;
     bool iconic_ = false;            // iconified through the window manager
-    bool moving_ = false;
-    int moveStartX_ = 0, moveStartY_ = 0;
 };
 
 }  // namespace fltkdrv
