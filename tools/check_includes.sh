@@ -21,6 +21,7 @@ std_headers=" algorithm any array atomic barrier bit bitset cassert cctype cerrn
  random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
  stdexcept stop_token streambuf string string_view syncstream system_error thread tuple type_traits typeindex
  typeinfo unordered_map unordered_set utility valarray variant vector version "
+std_headers=" $(printf '%s' "$std_headers" | tr -s '[:space:]' ' ') "
 
 bad=0
 report() {
