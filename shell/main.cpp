@@ -93,6 +93,7 @@ int main(int argc, char* argv[]) {
     }
 
     // The profile beside the program: the current directory at start.
+    PrfSetNoticeHandler(ProfileNotice);
     hini = PrfOpenProfile(hab, "VNDRL_11.INI");
     if (hini) GetINIInfo();
     else DisplayMessage(hab, IDS_INI_OPEN_FAILED);
@@ -182,7 +183,8 @@ int main(int argc, char* argv[]) {
 
 shutdown:
     // Nothing is saved here: only "Save ~Now" and the swap path write the profile.
-    if (!PrfCloseProfile(hini)) DisplayMessage(hab, IDS_INI_CLOSE_FAILED);
+    // A profile that never opened was told of at start; there is nothing to close.
+    if (hini && !PrfCloseProfile(hini)) DisplayMessage(hab, IDS_INI_CLOSE_FAILED);
     // DestroyHelpInstance() goes here.
     if (hwndFrame) WinDestroyWindow(hwndFrame);
     if (hmq) WinDestroyMsgQueue(hmq);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "resources/vndrl_11.h"
 #include "state/state.h"
 
 namespace {
@@ -110,7 +111,11 @@ void GetINIInfo() {
     QueryText("Swapfile", "C:\\os2\\system", SWAPFILE, sizeof SWAPFILE);
 }
 
+// Every key in one update, so the file never holds half of one save and half
+// of another (a kill, or a second copy saving at the same moment).  A save
+// that fails is told by the profile layer, through ProfileNotice.
 void SaveINIInfo() {
+    PrfBeginUpdate(hini);
     WinQueryWindowPos(hwndFrame, &PlanetPosition);
     WriteNumberAsString("XPosition", PlanetPosition.x);
     WriteNumberAsString("YPosition", PlanetPosition.y);
@@ -145,6 +150,17 @@ void SaveINIInfo() {
     WriteNumberAsData("StarType", StarType);
     WriteNumberAsData("StarsActive", StarsActive);
     WriteNumberAsData("AboutActive", AboutOn);
+    PrfEndUpdate(hini);
 }
 
 void SaveSwapInINI() { WriteText("Swapfile", SWAPFILE); }
+
+// What the profile layer has to say (lines it could not read, a file kept
+// aside, a save that could not be made), in a box with the program's title
+// even before InitTitle has run.
+void ProfileNotice(const char* message) {
+    CHAR title[MAXNAMEL + 1] = "";
+    if (szAppName[0]) CopyField(title, sizeof title, szAppName);
+    else WinLoadString(hab, 0, IDS_APP_NAME, sizeof title, title);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, message, title, 256, MB_OK | MB_WARNING | MB_MOVEABLE);
+}

@@ -3,18 +3,23 @@
 // Each handle keeps an in-memory copy of its file for reads, refreshed when a
 // stat shows the file changed (another handle or process wrote it).  Writes
 // never trust that copy: under an exclusive lock on "<file>.lock" they re-read
-// the file, apply the one change, write "<file>.tmp", fsync it, rename it over
-// the file and fsync the directory.
+// the file, apply their changes (one, or all of an update), write
+// "<file>.tmp", fsync it, rename it over the file and fsync the directory.
+// The lock is waited for at most kLockWait, so a copy of the program that is
+// stopped while it holds the lock never freezes another.
+#include "platform/pm/core.h"
 #include "platform/pm/profile_api.h"
 #include "platform/pm/profile_store.h"
+#include "platform/pm/text.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 using vandrel::profile::Document;
@@ -62,12 +68,25 @@ struct FileId {
     }
 };
 
+constexpr auto kLockWait = std::chrono::seconds(2);
+
+// One write: a value, or (none) the key deleted.
+struct Change {
+    std::string app, key;
+    std::optional<std::string> value;
+
+    bool applyTo(Document& d) const { return value ? d.set(app, key, *value) : d.erase(app, key); }
+};
+
 struct Profile {
     std::string path;  // absolute, symbolic links resolved
     std::string dir;
     Document doc;
     FileId id;
     bool stale = false;  // the copy may not match the file (a write failed half-way)
+    std::string badReported;  // the bad lines the user was last told of
+    int updates = 0;  // PrfBeginUpdate calls not yet ended
+    std::vector<Change> pending;  // the writes of the open update
 };
 
 struct Slot {
@@ -86,7 +105,8 @@ std::vector<Slot> g_slots;
 void (*g_noticeHandler)(const char*) = nullptr;
 
 // Notices are handed out only after g_mutex is released: the handler may run
-// a modal loop whose window procedures use the profile again.
+// a modal loop whose window procedures use the profile again.  They are made
+// in UTF-8 (paths are) and handed to the handler in code page 437.
 using Notices = std::vector<std::string>;
 
 class Call {
@@ -97,7 +117,7 @@ public:
         lock_.unlock();
         for (const std::string& n : notices)
             if (handler)
-                handler(n.c_str());
+                handler(pm::text::Utf8ToCp437(n).c_str());
             else
                 std::fprintf(stderr, "%s\n", n.c_str());
     }
@@ -127,14 +147,40 @@ int openNoFifoWait(const std::string& path, int flags, mode_t mode = 0) {
     return fd;
 }
 
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// Why a file operation failed, as the user is told it.
+std::string reason(int err, const Profile& p) {
+    switch (err) {
+        case EACCES:
+        case EPERM: return "the folder " + quoted(p.dir) + " may not be written to";
+        case EROFS: return "the disk is read-only";
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EFBIG: return "the file would be too large";
+        case EISDIR: return quoted(p.path) + " is not a file";
+        default: break;
+    }
+    std::string s = std::strerror(err);
+    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && (s.size() < 2 || s[1] < 'A' || s[1] > 'Z')) s[0] = char(s[0] - 'A' + 'a');
+    return s;
+}
+
 enum class ReadResult { Ok, Missing, Failed };
 
-// Reads the whole regular file; id describes the very file read.
-ReadResult readFile(const std::string& path, std::string& bytes, FileId& id) {
+// Reads the whole regular file; id describes the very file read.  On failure
+// *why says why.
+ReadResult readFile(const Profile& p, std::string& bytes, FileId& id, std::string* why) {
+    const std::string& path = p.path;
     const int fd = openNoFifoWait(path, O_RDONLY);
-    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        if (why) *why = errno == EACCES ? quoted(path) + " may not be read" : reason(errno, p);
+        return ReadResult::Failed;
+    }
     struct stat st{};
     ReadResult result = ReadResult::Failed;
+    if (why) *why = quoted(path) + " is not a file";
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         bytes.clear();
         result = ReadResult::Ok;
@@ -143,6 +189,7 @@ ReadResult readFile(const std::string& path, std::string& bytes, FileId& id) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
+                if (why) *why = reason(errno, p);
                 result = ReadResult::Failed;
                 break;
             }
@@ -164,29 +211,57 @@ void fsyncDir(const std::string& dir) {
     ::close(fd);
 }
 
-// Exclusive lock on "<profile>.lock", held for one read-modify-write.
+// Exclusive lock on "<profile>.lock", held for one read-modify-write, waited
+// for at most kLockWait.  When it is not held, why() says why.
 class FileLock {
 public:
-    explicit FileLock(const std::string& profilePath) {
-        fd_ = ::open((profilePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ < 0) return;
-        int r;
-        do r = ::flock(fd_, LOCK_EX);
-        while (r < 0 && errno == EINTR);
-        if (r < 0) {
-            ::close(fd_);
-            fd_ = -1;
+    explicit FileLock(const Profile& p) {
+        const std::string path = p.path + ".lock";
+        // Read-only is enough for flock, and works on a lock file of another user.
+        fd_ = openNoFifoWait(path, O_RDONLY | O_CREAT | O_NOFOLLOW, 0666);
+        if (fd_ < 0) {
+            why_ = errno == EISDIR || errno == ELOOP || errno == ENXIO ? quoted(path) + " is in the way (not a file)"
+                                                                       : reason(errno, p);
+            return;
         }
+        struct stat st{};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            why_ = quoted(path) + " is in the way (not a file)";
+            release();
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        auto pause = std::chrono::milliseconds(2);
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                why_ = reason(errno, p);
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                why_ = "another copy of the program is holding them (it has held " + quoted(path) +
+                       " for over 2 seconds)";
+                break;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        }
+        release();
     }
-    ~FileLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
+    ~FileLock() { release(); }  // closing releases the lock
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    const std::string& why() const { return why_; }
 
 private:
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
     int fd_ = -1;
+    std::string why_;
 };
 
 // Moves an unreadable file to "<file>.unreadable-YYYYMMDD-HHMMSS[-n]" without
@@ -215,41 +290,63 @@ std::optional<std::string> moveAside(const std::string& path) {
     return std::nullopt;
 }
 
-// Brings p.doc in line with the file.  An unreadable file is moved aside
-// (under the lock: the caller's, or one taken here) and the profile starts
-// empty.  False when the file could not be read or moved aside; p is then
-// unchanged.
-bool load(Profile& p, Notices& notices, bool locked) {
+// The bad lines of a document as the user is told them: the first few.
+std::string badLineList(const Document& d) {
+    std::string out;
+    const auto& bad = d.badLines();
+    for (std::size_t i = 0; i < bad.size() && i < 3; ++i) {
+        if (i) out += ", ";
+        out += "line " + std::to_string(bad[i].number) + " (" + bad[i].why + ")";
+    }
+    if (bad.size() > 3) out += " and " + std::to_string(bad.size() - 3) + " more";
+    return out;
+}
+
+void take(Profile& p, Document&& doc, const FileId& id, Notices& notices) {
+    p.doc = std::move(doc);
+    p.id = id;
+    p.stale = false;
+    std::string bad = badLineList(p.doc);
+    if (!bad.empty() && bad != p.badReported)
+        notices.push_back("Some lines of the settings file " + quoted(p.path) + " could not be read: " + bad +
+                          ". They are kept in the file as they are, and have no effect.");
+    p.badReported = std::move(bad);
+}
+
+// Brings p.doc in line with the file.  A file that is no settings file at
+// all is moved aside (under the lock: the caller's, or one taken here) and
+// the profile starts empty.  False when the file could not be read or moved
+// aside; p is then unchanged and *why says why.
+bool load(Profile& p, Notices& notices, bool locked, std::string* why = nullptr) {
     std::string bytes;
     FileId id;
-    switch (readFile(p.path, bytes, id)) {
-        case ReadResult::Missing:
-            p.doc = Document();
-            p.id = FileId();
-            p.stale = false;
-            return true;
+    switch (readFile(p, bytes, id, why)) {
+        case ReadResult::Missing: take(p, Document(), FileId(), notices); return true;
         case ReadResult::Failed: return false;
         case ReadResult::Ok: break;
     }
-    std::string why;
-    if (auto doc = Document::parse(bytes, &why)) {
-        p.doc = std::move(*doc);
-        p.id = id;
-        p.stale = false;
+    std::string broken;
+    if (auto doc = Document::parse(bytes, &broken)) {
+        take(p, std::move(*doc), id, notices);
         return true;
     }
     if (!locked) {
-        const FileLock lock(p.path);
-        return lock.held() && load(p, notices, true);  // it may have been replaced meanwhile
+        const FileLock lock(p);
+        if (!lock.held()) {
+            if (why) *why = lock.why();
+            return false;
+        }
+        return load(p, notices, true, why);  // it may have been replaced meanwhile
     }
     const auto aside = moveAside(p.path);
-    if (!aside) return false;
+    if (!aside) {
+        if (why) *why = quoted(p.path) + " is no settings file and could not be kept aside";
+        return false;
+    }
     fsyncDir(p.dir);
-    notices.push_back("The settings file \"" + p.path + "\" could not be read (" + why + "). It was kept as \"" +
-                      *aside + "\", and the program continues with default settings.");
-    p.doc = Document();
-    p.id = FileId();
-    p.stale = false;
+    notices.push_back("The settings file " + quoted(p.path) + " could not be read (" + broken + "). It was kept as " +
+                      quoted(*aside) + ", and the program continues with default settings.");
+    take(p, Document(), FileId(), notices);
     return true;
 }
 
@@ -263,28 +360,52 @@ void refresh(Profile& p, Notices& notices) {
 }
 
 bool writeAll(int fd, std::string_view data) {
+    if (pm::ConsumeFault(pm::Fault::ProfileDiskFull)) {
+        errno = ENOSPC;
+        return false;
+    }
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
 
-// Writes the document to "<file>.tmp" and renames it over the file.
-bool commit(Profile& p, const std::string& text) {
+// Writes the document to "<file>.tmp" and renames it over the file.  Never
+// leaves the file part-written: on any failure the old file stays whole.
+bool commit(Profile& p, const std::string& text, std::string& why) {
     const std::string tmp = p.path + ".tmp";
-    ::unlink(tmp.c_str());  // a leftover of a killed writer; we hold the lock
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    // A leftover of a killed writer; we hold the lock.
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
+        why = errno == EISDIR || errno == EPERM ? quoted(tmp) + " is in the way (not a file)" : reason(errno, p);
+        return false;
+    }
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        why = errno == EEXIST ? quoted(tmp) + " is in the way" : reason(errno, p);
+        return false;
+    }
     bool ok = true;
     if (p.id.exists) ok = ::fchmod(fd, p.id.mode & 07777) == 0;  // keep the user's permissions
     ok = ok && writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), p.path.c_str()) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), p.path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (!ok) {
         ::unlink(tmp.c_str());
+        why = reason(err, p);
         return false;
     }
     fsyncDir(p.dir);
@@ -294,21 +415,51 @@ bool commit(Profile& p, const std::string& text) {
     return true;
 }
 
-// One change (value null: delete) as a locked read-modify-write.
+bool saveFailed(const Profile& p, const std::string& why, Notices& notices) {
+    notices.push_back("The settings could not be saved to " + quoted(p.path) + ": " + why +
+                      ". They are kept while the program runs, and the next save tries again.");
+    return false;
+}
+
+// The changes as one locked read-modify-write: the file afterwards holds all
+// of them, or (on failure, which the user is told of) none.
+bool save(Profile& p, const std::vector<Change>& changes, Notices& notices) {
+    refresh(p, notices);
+    // Values the file holds already need no lock and no write, so an
+    // unchanged setting "saves" even where nothing can be written.
+    if (!p.stale) {
+        Document probe = p.doc;
+        bool any = false;
+        for (const Change& c : changes) any = c.applyTo(probe) || any;
+        if (!any) return true;
+    }
+    const FileLock lock(p);
+    if (!lock.held()) return saveFailed(p, lock.why(), notices);
+    std::string why;
+    if (!load(p, notices, true, &why)) return saveFailed(p, why, notices);
+    // A file the user made read-only stays as it is, though renaming over it would work.
+    if (p.id.exists && ::faccessat(AT_FDCWD, p.path.c_str(), W_OK, AT_EACCESS) != 0)
+        return saveFailed(p, errno == EROFS ? "the disk is read-only" : "the file is read-only", notices);
+    bool changed = false;
+    for (const Change& c : changes) changed = c.applyTo(p.doc) || changed;
+    if (!changed) return true;
+    if (commit(p, p.doc.serialize(), why)) return true;
+    p.stale = true;  // the copy holds changes the file does not
+    return saveFailed(p, why, notices);
+}
+
+// One change (value null: delete): saved at once, or kept for the open update.
 bool writeValue(HINI hini, PCSZ app, PCSZ key, const std::string_view* value) {
     if (!validName(app) || !validName(key)) return false;
     Call call;
     Profile* p = lookup(hini);
     if (!p) return false;
-    const FileLock lock(p->path);
-    if (!lock.held() || !load(*p, call.notices, true)) return false;
-    // A file the user made read-only stays as it is, though renaming over it would work.
-    if (p->id.exists && ::faccessat(AT_FDCWD, p->path.c_str(), W_OK, AT_EACCESS) != 0) return false;
-    const bool changed = value ? p->doc.set(app, key, *value) : p->doc.erase(app, key);
-    if (!changed) return true;
-    if (commit(*p, p->doc.serialize())) return true;
-    p->stale = true;  // the copy holds a change the file does not
-    return false;
+    Change change{app, key, value ? std::optional<std::string>(*value) : std::nullopt};
+    if (p->updates > 0) {
+        p->pending.push_back(std::move(change));
+        return true;
+    }
+    return save(*p, {std::move(change)}, call.notices);
 }
 
 std::string absolutePath(PCSZ name) {
@@ -352,17 +503,32 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
     if (given.empty()) return NULLHANDLE;
 
     // Create it now, so a file we could never use fails here and not later.
+    // A missing file in a folder we may not write to opens empty: there is
+    // nothing to read, and each save tells the user why it cannot be made.
     const int fd = openNoFifoWait(given, O_RDONLY | O_CREAT, 0666);
-    if (fd < 0) return NULLHANDLE;
-    struct stat st{};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!regular) return NULLHANDLE;
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st{};
+        const std::string folder = given.substr(0, std::max<std::size_t>(given.rfind('/'), 1));
+        if ((err != EACCES && err != EPERM && err != EROFS) || ::lstat(given.c_str(), &st) == 0 || errno != ENOENT ||
+            ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return NULLHANDLE;
+    } else {
+        struct stat st{};
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        if (!regular) return NULLHANDLE;
+    }
 
     auto p = std::make_unique<Profile>();
+    const std::size_t slash = given.rfind('/');
+    const std::string folder = given.substr(0, std::max<std::size_t>(slash, 1));
     if (char* real = ::realpath(given.c_str(), nullptr)) {
         p->path = real;
         std::free(real);
+    } else if (char* realDir = ::realpath(folder.c_str(), nullptr)) {
+        p->path = std::string(realDir) + (realDir[1] ? "/" : "") + given.substr(slash + 1);
+        std::free(realDir);
     } else {
         p->path = given;
     }
@@ -390,7 +556,10 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
 
 BOOL PrfCloseProfile(HINI hini) {
     Call call;
-    if (!lookup(hini)) return FALSE;
+    Profile* p = lookup(hini);
+    if (!p) return FALSE;
+    // An update left open is not lost.
+    if (!p->pending.empty()) save(*p, p->pending, call.notices);
     Slot& slot = g_slots[(hini & kIndexMask) - 1];
     slot.profile.reset();
     slot.generation = (slot.generation + 1) & kGenerationMask;
@@ -461,6 +630,24 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PUL
     std::memcpy(pBuffer, v->data(), n);
     *pulBufferLen = static_cast<ULONG>(n);
     return n == v->size() ? TRUE : FALSE;
+}
+
+BOOL PrfBeginUpdate(HINI hini) {
+    Call call;
+    Profile* p = lookup(hini);
+    if (!p) return FALSE;
+    ++p->updates;
+    return TRUE;
+}
+
+BOOL PrfEndUpdate(HINI hini) {
+    Call call;
+    Profile* p = lookup(hini);
+    if (!p || p->updates == 0) return FALSE;
+    if (--p->updates > 0) return TRUE;
+    std::vector<Change> changes;
+    changes.swap(p->pending);
+    return changes.empty() || save(*p, changes, call.notices);
 }
 
 void PrfSetNoticeHandler(void (*handler)(const char* messageCp437)) {

@@ -6,9 +6,16 @@
 // byte (case-sensitive) and must not be empty.
 //
 // The file is plain text that a person can read and edit (see profile_store.h
-// for the format).  Every write locks the file, re-reads it, applies the one
-// change and replaces the file atomically, so two processes never lose each
-// other's keys and a crash leaves either the old or the new file.
+// for the format).  Every write locks the file, re-reads it, applies its
+// change (or all the changes of an update) and replaces the file atomically,
+// so two processes never lose each other's keys and a crash leaves either the
+// old or the new file.  The lock is waited for at most 2 seconds.
+//
+// A write that cannot be made (a read-only file or folder, a full disk,
+// something in the way of "<file>.lock" or "<file>.tmp", the lock held by
+// another copy) fails, leaves the file as it was, and the notice handler is
+// told once, with the file and the reason.  A write of the value the file
+// holds already succeeds without touching the file.
 //
 // HINI handles come from a table of our own; NULLHANDLE, a closed or an
 // unknown handle makes every call fail without effect.  All calls are
@@ -19,9 +26,11 @@
 
 // Opens (and creates, when missing) the profile file.  A name without a
 // directory means the current directory at the time of the call.  Returns
-// NULLHANDLE when the file cannot be created or read, or is not a regular file.
-// A file that does not parse is renamed aside, the notice handler is told, and
-// the profile starts empty.
+// NULLHANDLE when the file cannot be read or is not a regular file.  A missing
+// file in a folder that may not be written to opens empty (its writes fail).
+// Lines that cannot be read are kept, and the notice handler is told of them;
+// a file that is no settings file at all (binary) is renamed aside, the
+// notice handler is told, and the profile starts empty.
 HINI PrfOpenProfile(HAB hab, PCSZ pszFileName);
 
 // Releases the handle.  FALSE for a null, closed or unknown handle.
@@ -54,9 +63,22 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen);
 // FALSE when it was cut or is absent.
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLen);
 
-// Who tells the user that a profile file could not be read and was kept aside
-// under a new name.  The handler gets one CP437 message naming both files; it
-// is called outside the profile's lock, so it may show a modal message box.
+// An update groups the writes through hini that follow, up to the matching
+// PrfEndUpdate, into one change of the file: whoever reads the file (another
+// handle or process, or this one) sees either none or all of them.  Until
+// then the writes succeed and are only held (reads do not see them yet).
+// Updates nest; the outermost end writes.  FALSE for a bad handle.
+BOOL PrfBeginUpdate(HINI hini);
+
+// Ends an update; the outermost writes all its changes in one locked
+// read-modify-write.  TRUE when the file holds them all; FALSE (and one
+// notice) when they could not be written, or for a bad handle or no update.
+BOOL PrfEndUpdate(HINI hini);
+
+// Who tells the user that a profile file had lines that could not be read,
+// was kept aside under a new name, or could not be written.  The handler gets
+// one CP437 message naming the file and saying why; it is called outside the
+// profile's lock, so it may show a modal message box.
 // Without a handler (or with null) the message goes to stderr.
 void PrfSetNoticeHandler(void (*handler)(const char* messageCp437));
 

@@ -12,7 +12,7 @@ namespace pm {
 namespace {
 
 std::mutex g_faultMutex;
-std::array<int, 6> g_faults{};
+std::array<int, 7> g_faults{};
 
 std::atomic<bool> g_textLogOn{false};
 std::mutex g_textMutex;

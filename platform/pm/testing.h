@@ -15,8 +15,9 @@
 namespace pm {
 
 // Calls that tests can make fail, to see how the program takes a refusal a
-// real display rarely gives.
-enum class Fault { Initialize, CreateMsgQueue, RegisterClass, CreateStdWindow, SetWindowPos, StartTimer };
+// real display rarely gives.  ProfileDiskFull: the next profile file write
+// fails as on a full disk.
+enum class Fault { Initialize, CreateMsgQueue, RegisterClass, CreateStdWindow, SetWindowPos, StartTimer, ProfileDiskFull };
 
 // Dialog units in pixels, as dialog templates are laid out.
 int DialogUnitsToPixelsX(int du);

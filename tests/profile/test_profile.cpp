@@ -49,6 +49,10 @@ TEST_F(ProfileTest, EveryValueRoundTripsThroughTheFileByteForByte) {
         {"Vandrel", " ;key=with [odd] bytes\xFF ", "v"},
         {"[Other] app=", "#k", "other app"},
         {"vandrel", "AllBytes", "names are case-sensitive"},
+        {"Vandrel", "LooksLikeEscapes", "\\<41> \\<00*3> \\\\<5C> \\"},
+        {"Vandrel", "Utf8LookingBytes", "\xC3\xA9\xE2\x82\xAC"},
+        {"Vandrel", "Runs", std::string(70000 - 69000, '\0') + std::string(5, '\xFF') + "  " + std::string(3, ' ')},
+        {"Vandrel\\<", "\\<5C>", "names too"},
     };
     HINI a = PrfOpenProfile(0, kName);
     ASSERT_NE(a, NULLHANDLE);
@@ -82,10 +86,10 @@ TEST_F(ProfileTest, StringsAreStoredWithoutTheirNulAndHundredByteDataKeepsItsLen
     PrfCloseProfile(h);
 }
 
-TEST_F(ProfileTest, PrintableTextsStayReadableInTheFile) {
+TEST_F(ProfileTest, TextsAreUtf8AndPathsAndZeroRunsReadAsTypedInTheFile) {
     HINI h = PrfOpenProfile(0, kName);
     ASSERT_NE(h, NULLHANDLE);
-    PrfWriteProfileString(h, "Vandrel", "AlarmMessage", "Alarm is ringing!");
+    PrfWriteProfileString(h, "Vandrel", "AlarmMessage", "Caf\x82 \xE1 \xB0 ringing!");
     PrfWriteProfileString(h, "Vandrel", "Swapfile", "C:\\os2\\system");
     PrfWriteProfileString(h, "Vandrel", "XPosition", "-12");
     std::string data = hundredBytes(1, '\0');
@@ -93,13 +97,89 @@ TEST_F(ProfileTest, PrintableTextsStayReadableInTheFile) {
     PrfCloseProfile(h);
 
     const std::string text = readBytes(dir_ / kName);
-    EXPECT_EQ(text.rfind(";", 0), 0u) << "starts with a comment saying what the file is";
+    EXPECT_EQ(text.rfind("; Settings of Vandrel (UTF-8).", 0), 0u) << "starts with a comment saying what the file is";
     EXPECT_NE(text.find("\n[Vandrel]\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nAlarmMessage=Alarm is ringing!\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nSwapfile=C:\\\\os2\\\\system\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nAlarmMessage=Caf\xC3\xA9 \xC3\x9F \xE2\x96\x91 ringing!\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSwapfile=C:\\os2\\system\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nXPosition=-12\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nAmPm=1\\x00\\x00"), std::string::npos) << text;
-    for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(c);
+    EXPECT_NE(text.find("\nAmPm=1\\<00*99>\n"), std::string::npos) << "the zeros after the number stay short:\n" << text;
+    for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "byte " << int(c);
+}
+
+// What a person types into the file is what the program reads, whichever
+// version wrote the file.
+struct Typed {
+    const char* what;
+    bool earlierFile;  // under the header of the earlier versions
+    std::string line, value;
+};
+
+TEST_F(ProfileTest, TypedValuesReadAsMeantInTodaysAndEarlierFiles) {
+    const std::string earlier =
+        "; Settings of Vandrel. Lines: [Application], then Key=Value. \\xHH is a byte in hex, \\\\ a backslash.\n";
+    const std::string today = "; Settings of Vandrel (UTF-8). Whatever follows.\n";
+    const Typed cases[] = {
+        {"dos path", false, "C:\\xampp\\swap", "C:\\xampp\\swap"},
+        {"hex-looking folder", false, "C:\\xfer", "C:\\xfer"},
+        {"unc path", false, "\\\\server\\share", "\\\\server\\share"},
+        {"byte escape", false, "A\\<41>\\<42*3>\\<0d>", "AABBB\r"},
+        {"broken escapes stay", false, "\\<4>\\<GG>\\<41*>\\<41*0>\\<41", "\\<4>\\<GG>\\<41*>\\<41*0>\\<41"},
+        {"utf8 to cp437", false, "na\xC3\xAFve \xCE\xB2 \xE2\x82\xAC", "na\x8Bve \xE1 ?"},
+        {"raw byte stays", false, "\xB0\xB1", "\xB0\xB1"},
+        {"earlier escapes", true, "C:\\\\os2\\\\system\\x41\\x00", std::string("C:\\os2\\systemA\0", 15)},
+        {"earlier dos path", true, "C:\\xampp\\swap", "C:\\xampp\\swap"},
+        {"earlier lower hex", true, "C:\\xfer", "C:\\xfer"},
+        {"earlier raw bytes", true, "\xC3\xA9", "\xC3\xA9"},
+        {"no header is earlier", true, "C:\\\\dir", "C:\\dir"},
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string head = std::string(c.what) == "no header is earlier" ? "" : c.earlierFile ? earlier : today;
+        writeBytes(dir_ / kName, head + "[Vandrel]\nSwapfile=" + c.line + "\nOther=1\n");
+        HINI h = PrfOpenProfile(0, kName);
+        ASSERT_NE(h, NULLHANDLE);
+        EXPECT_EQ(queryData(h, "Vandrel", "Swapfile"), c.value);
+        // A change elsewhere rewrites an earlier file in today's format: the value stays.
+        ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "Other", "2"));
+        PrfCloseProfile(h);
+        h = PrfOpenProfile(0, kName);
+        EXPECT_EQ(queryData(h, "Vandrel", "Swapfile"), c.value) << readBytes(dir_ / kName);
+        PrfCloseProfile(h);
+        EXPECT_EQ(readBytes(dir_ / kName).rfind("; Settings of Vandrel (UTF-8).", 0), 0u);
+    }
+    EXPECT_TRUE(notices().empty()) << notices()[0];
+}
+
+TEST_F(ProfileTest, AFileOfTheEarlierVersionReadsTheSameAndIsRewrittenInTodaysFormat) {
+    // Written by the earlier version: its header, doubled backslashes, \xHH escapes.
+    std::string file =
+        "; Settings of Vandrel. Lines: [Application], then Key=Value. \\xHH is a byte in hex, \\\\ a backslash.\n"
+        "[Vandrel]\nXPosition=-12\nSwapfile=C:\\\\os2\\\\system\nAlarmMessage=Caf\\x82\\x20\n"
+        "StatsBoth=1";
+    for (int i = 0; i < 99; ++i) file += "\\x00";
+    file += "\n\\x20Odd\\x3Dkey=\\x09\n";
+    writeBytes(dir_ / kName, file);
+    const std::vector<Stored> expected = {
+        {"Vandrel", "XPosition", "-12"},
+        {"Vandrel", "Swapfile", "C:\\os2\\system"},
+        {"Vandrel", "AlarmMessage", "Caf\x82 "},
+        {"Vandrel", "StatsBoth", "1" + std::string(99, '\0')},
+        {"Vandrel", " Odd=key", "\t"},
+    };
+    HINI h = PrfOpenProfile(0, kName);
+    ASSERT_NE(h, NULLHANDLE);
+    for (const auto& e : expected) EXPECT_EQ(queryData(h, e.app, e.key), e.value) << e.key;
+    ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "New", "1"));
+    PrfCloseProfile(h);
+
+    const std::string after = readBytes(dir_ / kName);
+    EXPECT_EQ(after.find("Settings of Vandrel. Lines"), std::string::npos) << "the earlier header is replaced";
+    EXPECT_NE(after.find("\nSwapfile=C:\\os2\\system\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\nStatsBoth=1\\<00*99>\n"), std::string::npos) << after;
+    h = PrfOpenProfile(0, kName);
+    for (const auto& e : expected) EXPECT_EQ(queryData(h, e.app, e.key), e.value) << "rewritten: " << e.key;
+    PrfCloseProfile(h);
+    EXPECT_TRUE(notices().empty());
 }
 
 // ------------------------------------------------------------ buffers and defaults
@@ -312,6 +392,58 @@ TEST_F(ProfileTest, AKeyWrittenThroughOneHandleSurvivesAnotherHandlesWrites) {
     PrfCloseProfile(c);
 }
 
+TEST_F(ProfileTest, AnUpdateReachesTheFileWholeAtItsEnd) {
+    HINI h = PrfOpenProfile(0, kName);
+    HINI other = PrfOpenProfile(0, kName);
+    ASSERT_NE(h, NULLHANDLE);
+    ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "Gone", "soon"));
+    const std::string before = readBytes(dir_ / kName);
+
+    EXPECT_FALSE(PrfEndUpdate(h)) << "no update is open";
+    ASSERT_TRUE(PrfBeginUpdate(h));
+    ASSERT_TRUE(PrfBeginUpdate(h));  // updates nest
+    EXPECT_TRUE(PrfWriteProfileString(h, "Vandrel", "A", "1"));
+    std::string data = hundredBytes(7, '\0');
+    EXPECT_TRUE(writeData(h, "Vandrel", "B", data));
+    EXPECT_TRUE(PrfWriteProfileString(h, "Vandrel", "Gone", nullptr));
+    EXPECT_FALSE(PrfWriteProfileString(h, "Vandrel", "", "x")) << "bad arguments still fail at once";
+    EXPECT_TRUE(PrfEndUpdate(h));
+    EXPECT_EQ(readBytes(dir_ / kName), before) << "nothing written before the outermost end";
+    EXPECT_EQ(queryString(other, "A"), "<absent>");
+    EXPECT_TRUE(PrfEndUpdate(h));
+
+    EXPECT_EQ(queryString(other, "A"), "1");
+    EXPECT_EQ(queryData(other, "Vandrel", "B"), data);
+    EXPECT_EQ(queryString(other, "Gone"), "<absent>");
+    EXPECT_EQ(queryString(h, "A"), "1");
+
+    // Closing a handle with an update open keeps its writes.
+    ASSERT_TRUE(PrfBeginUpdate(h));
+    ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "C", "3"));
+    PrfCloseProfile(h);
+    EXPECT_EQ(queryString(other, "C"), "3");
+    EXPECT_FALSE(PrfBeginUpdate(h)) << "a closed handle";
+    PrfCloseProfile(other);
+    EXPECT_TRUE(notices().empty());
+}
+
+TEST_F(ProfileTest, WritingTheValueTheFileHoldsTouchesNothing) {
+    HINI h = PrfOpenProfile(0, kName);
+    ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "Swapfile", "C:\\os2\\system"));
+    struct stat before{};
+    ASSERT_EQ(::stat(kName, &before), 0);
+    // A directory in the lock's place would fail any write that locks.
+    fs::create_directory(dir_ / (std::string(kName) + ".lock.moved"));
+    fs::rename(dir_ / (std::string(kName) + ".lock"), dir_ / (std::string(kName) + ".lock.moved/x"));
+    fs::create_directory(dir_ / (std::string(kName) + ".lock"));
+    EXPECT_TRUE(PrfWriteProfileString(h, "Vandrel", "Swapfile", "C:\\os2\\system"));
+    struct stat after{};
+    ASSERT_EQ(::stat(kName, &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the file was not replaced";
+    EXPECT_TRUE(notices().empty());
+    PrfCloseProfile(h);
+}
+
 // ------------------------------------------------------------ opening
 
 TEST_F(ProfileTest, OpenCreatesAMissingFileInTheCurrentDirectoryOfThatMoment) {
@@ -364,7 +496,7 @@ TEST_F(ProfileTest, OpenFailsForWhatIsNoRegularFile) {
 
 TEST_F(ProfileTest, AHandEditedFileWithSmallSlipsIsRead) {
     const std::string text =
-        "\xEF\xBB\xBF; my settings\r\n"
+        "\xEF\xBB\xBF; Settings of Vandrel (UTF-8). Mine.\r\n"
         "Stray=before any application\r\n"
         "\r\n"
         "  [ Vandrel ]   ; the program\r\n"
@@ -373,7 +505,7 @@ TEST_F(ProfileTest, AHandEditedFileWithSmallSlipsIsRead) {
         "# a comment\r\n"
         "this line means nothing\r\n"
         "Swapfile=D:\\os2\\system\r\n"
-        "Escaped=C:\\\\dir\\x41\\x62\r\n"
+        "Escaped=C:\\dir\\<41>\\<62>\r\n"
         "AlarmMessage=Wake up = now\r\n"
         "CurPlanet=201\r\n"
         "[Other]\r\n"
@@ -384,11 +516,13 @@ TEST_F(ProfileTest, AHandEditedFileWithSmallSlipsIsRead) {
     writeBytes(dir_ / kName, text);
     HINI h = PrfOpenProfile(0, kName);
     ASSERT_NE(h, NULLHANDLE);
-    EXPECT_TRUE(notices().empty());
     EXPECT_TRUE(filesWith("unreadable").empty());
+    ASSERT_EQ(notices().size(), 1u) << "the two lines that say nothing are told of, once";
+    EXPECT_NE(notices()[0].find((dir_ / kName).string()), std::string::npos) << notices()[0];
+    EXPECT_NE(notices()[0].find("line 2 (a key outside any [Application]), line 8"), std::string::npos) << notices()[0];
     EXPECT_EQ(queryString(h, "XPosition"), "40");
     EXPECT_EQ(PrfQueryProfileInt(h, "Vandrel", "YPosition", 0), -7);
-    EXPECT_EQ(queryString(h, "Swapfile"), "D:\\os2\\system") << "a lone backslash is kept";
+    EXPECT_EQ(queryString(h, "Swapfile"), "D:\\os2\\system") << "a backslash is itself";
     EXPECT_EQ(queryString(h, "Escaped"), "C:\\dirAb");
     EXPECT_EQ(queryString(h, "AlarmMessage"), "Wake up = now");
     EXPECT_EQ(queryString(h, "CurPlanet"), "233") << "the last line wins";
@@ -399,10 +533,11 @@ TEST_F(ProfileTest, AHandEditedFileWithSmallSlipsIsRead) {
     ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "XPosition", "41"));
     ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "New", "n"));
     PrfCloseProfile(h);
+    EXPECT_EQ(notices().size(), 1u) << "the same lines are not told of again";
 
     // A write keeps everything it did not change, spelled as the user wrote it.
     const std::string after = readBytes(dir_ / kName);
-    for (const char* kept : {"\xEF\xBB\xBF; my settings\n", "\nStray=before any application\n",
+    for (const char* kept : {"\xEF\xBB\xBF; Settings of Vandrel (UTF-8). Mine.\n", "\nStray=before any application\n",
                              "\n  [ Vandrel ]   ; the program\n", "\n\tYPosition=\t-7  \n", "\n# a comment\n",
                              "\nthis line means nothing\n", "\nSwapfile=D:\\os2\\system\n", "\nXPosition=41\n",
                              "\n[Other]\nCurPlanet=999\n"})
@@ -416,20 +551,69 @@ TEST_F(ProfileTest, AHandEditedFileWithSmallSlipsIsRead) {
     EXPECT_EQ(queryString(h, "YPosition"), "-7");
     EXPECT_EQ(queryString(h, "New"), "n");
     PrfCloseProfile(h);
-    EXPECT_TRUE(notices().empty());
 }
 
-// ------------------------------------------------------------ unreadable files
+// ------------------------------------------------------------ lines and files that cannot be read
 
-struct Corrupt {
+struct BadLineCase {
     const char* what;
-    std::string bytes;
+    std::string line;
+    std::string why;
+    bool keysAfterItCount;  // false: they belong to a broken [Name]
 };
 
-class UnreadableProfileTest : public ProfileTest, public ::testing::WithParamInterface<Corrupt> {};
+class BadLineTest : public ProfileTest, public ::testing::WithParamInterface<BadLineCase> {};
 
-TEST_P(UnreadableProfileTest, IsKeptAsideAndTheUserIsToldOnce) {
-    const std::string original = GetParam().bytes;
+TEST_P(BadLineTest, IsKeptAsItIsAndToldOfAndTheRestIsRead) {
+    const BadLineCase& c = GetParam();
+    const std::string original =
+        "; Settings of Vandrel (UTF-8).\n[Vandrel]\nCurPlanet=210\n" + c.line + "\nPlanetTimer=259\n";
+    writeBytes(dir_ / kName, original);
+
+    HINI h = PrfOpenProfile(0, kName);
+    ASSERT_NE(h, NULLHANDLE);
+    EXPECT_TRUE(filesWith(".unreadable-").empty()) << "one bad line never sets the file aside";
+    const auto told = notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find((dir_ / kName).string()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("line 4 (" + c.why + ")"), std::string::npos) << told[0];
+    EXPECT_EQ(queryString(h, "CurPlanet"), "210");
+    EXPECT_EQ(queryString(h, "PlanetTimer"), c.keysAfterItCount ? "259" : "<absent>");
+
+    ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "CurPlanet", "211"));
+    PrfCloseProfile(h);
+    const std::string after = readBytes(dir_ / kName);
+    EXPECT_NE(after.find("\n" + c.line + "\n"), std::string::npos) << "the line is kept byte for byte:\n" << after;
+    EXPECT_NE(after.find("CurPlanet=211"), std::string::npos) << after;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadLineTest,
+    ::testing::Values(BadLineCase{"nul", std::string("Stats\0Both=1", 12), "control characters", true},
+                      BadLineCase{"control", "Am\x01Pm=1", "control characters", true},
+                      BadLineCase{"no_equals", "this line means nothing", "neither [Application] nor Key=Value", true},
+                      BadLineCase{"no_key", "=5", "no key before '='", true},
+                      BadLineCase{"open_bracket", "[Other", "']' is missing after the application name", false},
+                      BadLineCase{"text_after_bracket", "[Other] CurPlanet=210", "text after the application name",
+                                  false},
+                      BadLineCase{"empty_app", "[]", "the application name is empty", false},
+                      BadLineCase{"too_long", "Big=\\<00*65536>\\<00*65536>", "the value is too long", true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+std::string randomBlob() {
+    std::string s;
+    unsigned x = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 1103515245u + 12345u;
+        s += static_cast<char>(x >> 16);
+    }
+    return s;
+}
+
+class BinaryProfileTest : public ProfileTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(BinaryProfileTest, IsKeptAsideAndTheUserIsToldOnce) {
+    const std::string original = GetParam();
     writeBytes(dir_ / kName, original);
 
     HINI h = PrfOpenProfile(0, kName);
@@ -444,7 +628,6 @@ TEST_P(UnreadableProfileTest, IsKeptAsideAndTheUserIsToldOnce) {
     EXPECT_NE(told[0].find("default settings"), std::string::npos) << told[0];
 
     EXPECT_EQ(queryString(h, "CurPlanet", "207"), "207");
-    EXPECT_EQ(PrfQueryProfileInt(h, "Vandrel", "PlanetTimer", 500), 500);
     ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "Swapfile", "C:\\os2\\system"));
     PrfCloseProfile(h);
 
@@ -455,27 +638,9 @@ TEST_P(UnreadableProfileTest, IsKeptAsideAndTheUserIsToldOnce) {
     EXPECT_EQ(readBytes(aside[0]), original);
 }
 
-std::string randomBlob() {
-    std::string s;
-    unsigned x = 12345;
-    for (int i = 0; i < 3000; ++i) {
-        x = x * 1103515245u + 12345u;
-        s += static_cast<char>(x >> 16);
-    }
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Corrupt, UnreadableProfileTest,
-    ::testing::Values(Corrupt{"binary", randomBlob()},
-                      Corrupt{"nul", std::string("[Vandrel]\nCurPlanet=210\0\n", 25)},
-                      Corrupt{"truncated_escape", "[Vandrel]\nCurPlanet=210\nStatsBoth=0\\x00\\x0"},
-                      Corrupt{"bad_hex", "[Vandrel]\nAmPm=1\\xZZ\n"},
-                      Corrupt{"escape_in_name", "[Vandrel]\nAm\\x3Pm=1\n"},
-                      Corrupt{"open_bracket", "[Vandrel\nCurPlanet=210\n"},
-                      Corrupt{"text_after_bracket", "[Vandrel] CurPlanet=210\n"},
-                      Corrupt{"empty_app", "[]\nCurPlanet=210\n"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Binary, BinaryProfileTest,
+                         ::testing::Values(randomBlob(), std::string("\x01\x02\x00\x7F", 4),
+                                           std::string(5u << 20, 'x')));
 
 TEST_F(ProfileTest, KeepingAsideNeverReplacesAnEarlierKeptFile) {
     // Whatever second the open happens in, its name is taken already.
@@ -490,11 +655,6 @@ TEST_F(ProfileTest, KeepingAsideNeverReplacesAnEarlierKeptFile) {
         earlier.push_back(dir_ / (std::string(kName) + ".unreadable-" + stamp));
         writeBytes(earlier.back(), "earlier " + std::to_string(s));
     }
-    writeBytes(dir_ / kName, "broken\\x");  // an unknown line with an incomplete escape is fine...
-    HINI ok = PrfOpenProfile(0, kName);
-    ASSERT_NE(ok, NULLHANDLE);
-    EXPECT_TRUE(notices().empty()) << "...because unknown lines are kept as they are";
-    PrfCloseProfile(ok);
 
     writeBytes(dir_ / kName, std::string("\x01\x02", 2));
     HINI h = PrfOpenProfile(0, kName);
@@ -508,8 +668,8 @@ TEST_F(ProfileTest, AFileBrokenWhileOpenIsKeptAsideBeforeTheNextWrite) {
     HINI h = PrfOpenProfile(0, kName);
     ASSERT_NE(h, NULLHANDLE);
     ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "A", "1"));
-    const std::string broken = "[Vandrel]\nA=1\nB=\\x4";
-    writeBytes(dir_ / kName, broken);  // an editor's slip while the program runs
+    const std::string broken("\x7F\x45LF\x02\x01\x01\x00", 8);
+    writeBytes(dir_ / kName, broken);  // another program's output, while the program runs
 
     ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "C", "3"));
     const auto aside = filesWith(".unreadable-");

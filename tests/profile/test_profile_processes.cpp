@@ -2,12 +2,19 @@
 // directories the user may not write to.
 #include "profile_fixture.h"
 
+#include "platform/pm/testing.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -165,55 +172,168 @@ TEST_F(ProfileTest, ThreadsWritingThroughOneOrSeveralHandlesLoseNothing) {
     PrfCloseProfile(shared);
 }
 
-// Which check failed, as the child's exit status.
-enum ReadOnlyCheck { kAllGood, kOpenedMissingFile, kExistingDidNotOpen, kReadWrong, kWriteSucceeded,
-                     kOpenedUnreadable, kOpenedCorruptItCannotKeepAside,
-                     kWroteReadOnlyFile };
+// Runs fn in a child process, as an ordinary user when asked (permissions do
+// not bind root); returns what fn returned, "" meaning all was well.
+template <typename Fn>
+std::string inChildSaying(bool asUser, Fn fn) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        std::string said = "could not become an ordinary user";
+        if (!asUser || ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) said = fn();
+        if (!said.empty() && ::write(out[1], said.data(), said.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return "the child did not exit";
+    return said;
+}
 
-TEST_F(ProfileTest, AReadOnlyDirectoryGivesAReadOnlyProfile) {
-    fs::create_directory(dir_ / "ro");
-    writeBytes(dir_ / "ro" / kName, "[Vandrel]\nCurPlanet=233\n");
-    writeBytes(dir_ / "ro" / "secret.ini", "[Vandrel]\nCurPlanet=233\n");
-    writeBytes(dir_ / "ro" / "corrupt.ini", "[Vandrel\n");
-    ::chmod((dir_ / "ro" / kName).c_str(), 0644);
-    ::chmod((dir_ / "ro" / "secret.ini").c_str(), 0);
-    ::chmod((dir_ / "ro").c_str(), 0555);
-    fs::create_directory(dir_ / "rw");
-    writeBytes(dir_ / "rw" / kName, "[Vandrel]\nCurPlanet=233\n");
-    ::chmod((dir_ / "rw" / kName).c_str(), 0444);
-    ::chmod((dir_ / "rw").c_str(), 0777);
-    ::chmod(dir_.c_str(), 0755);
-    const std::string before = readBytes(dir_ / "ro" / kName);
+// A process that holds the profile's lock, as a copy stopped (Ctrl+Z) in the
+// middle of its save would.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& lockFile) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0666);
+            if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(ready[1], "r", 1) == 1)
+                for (;;) ::pause();
+            ::_exit(1);
+        }
+        char c;
+        held_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockHolder() { release(); }
+    void release() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    bool held() const { return held_; }
 
-    const int result = inChild([this]() -> int {
-        // Permissions do not bind root: check as an ordinary user.
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 99;
-        if (::chdir((dir_ / "ro").c_str()) != 0) return 98;
-        if (PrfOpenProfile(0, "missing.ini") != NULLHANDLE) return kOpenedMissingFile;
-        if (PrfOpenProfile(0, "secret.ini") != NULLHANDLE) return kOpenedUnreadable;
-        // It can neither be kept aside nor replaced: no profile rather than a silent loss.
-        if (PrfOpenProfile(0, "corrupt.ini") != NULLHANDLE) return kOpenedCorruptItCannotKeepAside;
-        HINI h = PrfOpenProfile(0, kName);
-        if (h == NULLHANDLE) return kExistingDidNotOpen;
-        if (PrfQueryProfileInt(h, "Vandrel", "CurPlanet", 0) != 233) return kReadWrong;
-        if (PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201")) return kWriteSucceeded;
-        if (PrfQueryProfileInt(h, "Vandrel", "CurPlanet", 0) != 233) return kReadWrong;
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+std::string join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += (s.empty() ? "" : " | ") + x;
+    return s;
+}
+
+// Each way a save can fail: the write says so, the user is told once with the
+// file and the reason, the file stays whole and as it was, nothing is left
+// behind, and once the cause is gone the next save works.
+struct SaveFailure {
+    const char* what;
+    std::string reason;    // in the notice; "DIR" stands for the folder
+    bool asUser;           // needs permissions that bind
+    bool fileExists = true;
+    mode_t dirMode = 0777, fileMode = 0644;
+    std::function<void(const fs::path& dir)> arrange = nullptr;
+    std::function<void(const fs::path& dir)> mend = nullptr;  // in the child; null: not mended there
+};
+
+class SaveFailureTest : public ProfileTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(SaveFailureTest, IsToldOnceAndLeavesTheFileAsItWas) {
+    const SaveFailure& c = GetParam();
+    const std::string original = "; Settings of Vandrel (UTF-8).\n[Vandrel]\nCurPlanet=233\n";
+    if (c.fileExists) {
+        writeBytes(dir_ / kName, original);
+        ::chmod((dir_ / kName).c_str(), c.fileMode);
+    }
+    std::unique_ptr<LockHolder> holder;
+    if (std::string(c.what) == "lock_held") {
+        holder = std::make_unique<LockHolder>(dir_ / (std::string(kName) + ".lock"));
+        ASSERT_TRUE(holder->held());
+    }
+    if (c.arrange) c.arrange(dir_);
+    ::chmod(dir_.c_str(), c.dirMode);
+    std::string reason = c.reason;
+    if (const auto at = reason.find("DIR"); at != std::string::npos) reason.replace(at, 3, dir_.string());
+
+    const std::string said = inChildSaying(c.asUser, [&]() -> std::string {
+        HINI h = PrfOpenProfile(0, (dir_ / kName).c_str());
+        if (h == NULLHANDLE) return "did not open";
+        const std::string before = queryString(h, "CurPlanet");
+        if (before != (c.fileExists ? "233" : "<absent>")) return "read " + before;
+        const auto start = std::chrono::steady_clock::now();
+        if (PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201")) return "the write said it worked";
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (waited > 3.0) return "waited " + std::to_string(waited) + " s";
+        const auto told = notices();
+        if (told.size() != 1) return std::to_string(told.size()) + " notices: " + join(told);
+        if (told[0].find(reason) == std::string::npos || told[0].find((dir_ / kName).string()) == std::string::npos)
+            return "notice without the file or \"" + reason + "\": " + told[0];
+        if (c.fileExists && readBytes(dir_ / kName) != original) return "the file changed";
+        if (!c.fileExists && fs::exists(dir_ / kName)) return "a file was made";
+        if (fs::exists(dir_ / (std::string(kName) + ".tmp")) && std::string(c.what) != "tmp_in_the_way")
+            return "a temporary file was left";
+        if (queryString(h, "CurPlanet") != before) return "the failed value reads back";
+        if (c.mend) {
+            c.mend(dir_);
+            if (!PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201")) return "no save once mended: " + join(notices());
+            PrfCloseProfile(h);
+            h = PrfOpenProfile(0, (dir_ / kName).c_str());
+            if (queryString(h, "CurPlanet") != "201") return "the mended save is not in the file";
+        }
         PrfCloseProfile(h);
-        // A read-only file in a directory we may write to.
-        h = PrfOpenProfile(0, (dir_ / "rw" / kName).c_str());
-        if (h == NULLHANDLE) return kExistingDidNotOpen;
-        if (PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201")) return kWroteReadOnlyFile;
-        PrfCloseProfile(h);
-        return kAllGood;
+        return "";
     });
-    EXPECT_EQ(result, kAllGood) << "1 opened a file it cannot create, 2 did not open a readable file, "
-                                   "3 read a wrong value, 4 reported a write it cannot make, "
-                                   "5 opened a file it cannot read, 6 opened a corrupt file it cannot keep aside, "
-                                   "7 replaced a read-only file";
-    EXPECT_EQ(readBytes(dir_ / "ro" / kName), before);
-    EXPECT_EQ(readBytes(dir_ / "ro" / "corrupt.ini"), "[Vandrel\n");
-    EXPECT_EQ(readBytes(dir_ / "rw" / kName), before);
-    EXPECT_FALSE(fs::exists(dir_ / "ro" / "missing.ini"));
+    pmtest::ClearFaults();  // the child consumed its copy of an injected fault
+    EXPECT_EQ(said, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, SaveFailureTest,
+    ::testing::Values(
+        SaveFailure{"read_only_file", "the file is read-only", true, true, 0777, 0444},
+        SaveFailure{"read_only_folder", "the folder \"DIR\" may not be written to", true, true, 0555},
+        SaveFailure{"read_only_folder_no_file", "the folder \"DIR\" may not be written to", true, false, 0555},
+        SaveFailure{"disk_full", "the disk is full", false, true, 0777, 0644,
+                    [](const fs::path&) { pmtest::InjectFault(pmtest::Fault::ProfileDiskFull, 1); },
+                    [](const fs::path&) {}},
+        SaveFailure{"lock_in_the_way", "VNDRL_11.INI.lock\" is in the way", false, true, 0777, 0644,
+                    [](const fs::path& d) { fs::create_directory(d / "VNDRL_11.INI.lock"); },
+                    [](const fs::path& d) { fs::remove(d / "VNDRL_11.INI.lock"); }},
+        SaveFailure{"tmp_in_the_way", "VNDRL_11.INI.tmp\" is in the way", false, true, 0777, 0644,
+                    [](const fs::path& d) {
+                        fs::create_directory(d / "VNDRL_11.INI.tmp");
+                        writeBytes(d / "VNDRL_11.INI.tmp" / "x", "x");
+                    },
+                    [](const fs::path& d) { fs::remove_all(d / "VNDRL_11.INI.tmp"); }},
+        SaveFailure{"lock_held", "another copy of the program is holding them", false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ProfileTest, ASaveWaitsForTheLockOnlyAsLongAsItIsHeldBriefly) {
+    HINI h = PrfOpenProfile(0, kName);
+    ASSERT_NE(h, NULLHANDLE);
+    LockHolder holder(dir_ / (std::string(kName) + ".lock"));
+    ASSERT_TRUE(holder.held());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.release();
+    });
+    EXPECT_TRUE(PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201"));
+    release.join();
+    EXPECT_TRUE(notices().empty());
+    EXPECT_EQ(queryString(h, "CurPlanet"), "201");
+    PrfCloseProfile(h);
 }
 
 }  // namespace

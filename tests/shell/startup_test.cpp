@@ -1,6 +1,9 @@
 // Start-up, the message loop and shutdown, run as the whole program: the
 // order of the steps, each failure and what it shows, the command line, the
 // swap-file check and the working directory.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "resources/vndrl_11.h"
@@ -13,8 +16,6 @@ namespace {
 
 constexpr ULONG kInfoBox = MB_OK | MB_INFORMATION | MB_SYSTEMMODAL;
 const char kTimerText[] = "I regretfully must notify you of the following:\nToo many clocks or timers!!!";
-const char kCloseFailed[] =
-    "Failed to close INI file.  You may need to delete Vndrl_11.ini to save settings in the future.";
 
 std::vector<std::string> Describe(const std::vector<pmtest::ModalRecord>& modals) {
     std::vector<std::string> out;
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoAnchorBlock", pmtest::Fault::Initialize, 1, 1, {}, false},
         FailureCase{"NoQueue", pmtest::Fault::CreateMsgQueue, 1, 1, {}, false},
         FailureCase{"NoClass", pmtest::Fault::RegisterClass, 1, 1,
-                    {"box: Window class could not be registered.", std::string("box: ") + kCloseFailed}, false},
+                    {"box: Window class could not be registered."}, false},
         FailureCase{"NoWindow", pmtest::Fault::CreateStdWindow, 1, 1,
                     {"box: The standard windows could not be created."}, true},
         FailureCase{"NoPlace", pmtest::Fault::SetWindowPos, 1, 0,
@@ -188,7 +189,7 @@ TEST_F(Startup, OnceBothTimersStartTheyTickAndTheBoxDoesNotComeBack) {
     EXPECT_EQ(Modals()[0].owner, hwndClient);
 }
 
-TEST_F(Startup, AProfileThatCannotBeOpenedRunsOnTheInitialValuesBetweenItsTwoMessages) {
+TEST_F(Startup, AProfileThatCannotBeOpenedIsToldOnceAndRunsOnTheInitialValues) {
     std::filesystem::create_directory(Profile());  // a directory where the file should be
     std::string swapField;
     pmtest::OnNextModal(Enter());  // 13009
@@ -198,10 +199,9 @@ TEST_F(Startup, AProfileThatCannotBeOpenedRunsOnTheInitialValuesBetweenItsTwoMes
     });
     EXPECT_EQ(Run({}, 2000), 0);
     auto modals = Modals();
-    ASSERT_EQ(Describe(modals), (std::vector<std::string>{"box: Failed to open INI file", "dialog 15018",
-                                                          std::string("box: ") + kCloseFailed}));
+    // No word at exit of closing a file that never opened.
+    ASSERT_EQ(Describe(modals), (std::vector<std::string>{"box: Failed to open INI file", "dialog 15018"}));
     EXPECT_EQ(modals[0].title, "") << "shown before the title exists";
-    EXPECT_EQ(modals[2].title, "Vandrel v1.1");
     EXPECT_EQ(swapField, "C") << "the initial swap directory, not the load default";
     EXPECT_STREQ(SWAPFILE, "C\\SWAPPER.DAT");
     EXPECT_EQ(AlarmMessage.Get().text, std::string("Your Alarm has gone off!!!"));
@@ -209,19 +209,66 @@ TEST_F(Startup, AProfileThatCannotBeOpenedRunsOnTheInitialValuesBetweenItsTwoMes
     EXPECT_TRUE(std::filesystem::is_directory(Profile()));
 }
 
-TEST_F(Startup, AnUnreadableProfileIsKeptAsideAndTheProgramStartsOnTheDefaults) {
-    const std::string broken = std::string("[Vandrel]\nCurPlanet=230\n\x01\x02\x03 binary\n");
+TEST_F(Startup, ABinaryProfileIsKeptAsideAndTheProgramStartsOnTheDefaults) {
+    const std::string broken = std::string("\x7F\x45LF\x01\x02\x03\x00 binary\n", 13);
     WriteFile(Profile(), broken);
     EXPECT_EQ(Run({}, 1500), 0);
-    // The platform tells the user; the program goes on with the load defaults.
+    // The platform tells the user, in a box of the program's; the program
+    // goes on with the load defaults.
     ASSERT_GE(Modals().size(), 1u);
     EXPECT_TRUE(Modals()[0].messageBox);
+    EXPECT_EQ(Modals()[0].title, "Vandrel v1.1");
     EXPECT_EQ(CurPlanet, 207);
     EXPECT_EQ(ProfileKeys(Profile()), std::vector<std::string>{"Swapfile"});
     bool keptAside = false;
     for (const auto& e : std::filesystem::directory_iterator(Dir()))
         if (e.path() != Profile() && e.is_regular_file() && ReadFile(e.path()) == broken) keptAside = true;
     EXPECT_TRUE(keptAside) << "the unreadable file survives under another name";
+}
+
+TEST_F(Startup, ALineThatCannotBeReadIsToldOfAndTheRestIsTaken) {
+    WriteFile(Profile(), "[Vandrel]\nCurPlanet=230\n[Vandrel\nSwapfile=C:\\os2\\system\n");
+    EXPECT_EQ(Run({}, 1500), 0);
+    ASSERT_EQ(Modals().size(), 1u);
+    EXPECT_EQ(Modals()[0].title, "Vandrel v1.1");
+    EXPECT_NE(Modals()[0].text.find("line 3"), std::string::npos) << Modals()[0].text;
+    EXPECT_EQ(CurPlanet, 230);
+    EXPECT_NE(ReadFile(Profile()).find("\n[Vandrel\n"), std::string::npos) << "kept as it was";
+}
+
+// As an ordinary user in a folder that user may not write to (root may
+// write anywhere, so the run happens in a child that gives root up).
+TEST_F(Startup, InAFolderItMayNotWriteItSaysSoOnceAndRunsOnTheDefaults) {
+    std::filesystem::permissions(Dir(), std::filesystem::perms(0555));
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::string said;
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) said = "could not give root up";
+        else if (const int rc = Run({}, 1500); rc != 0) said = "exit code " + std::to_string(rc);
+        else {
+            for (const auto& line : Describe(Modals())) said += line + "\n";
+            if (Modals().size() == 1 && Modals()[0].title == "Vandrel v1.1" &&
+                Modals()[0].text.find("\"" + Dir().string() + "\" may not be written to") != std::string::npos &&
+                Modals()[0].text.find("could not be saved") != std::string::npos && CurPlanet == 207)
+                said.clear();
+        }
+        if (!said.empty() && ::write(report[1], said.data(), said.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) said.append(buf, std::size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(said, "") << "one box with the program's title that names the folder, and nothing at exit";
+    EXPECT_FALSE(std::filesystem::exists(Profile()));
+    std::filesystem::permissions(Dir(), std::filesystem::perms::owner_all);
 }
 
 // ---------------------------------------------------------------- command line
