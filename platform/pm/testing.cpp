@@ -1,8 +1,7 @@
-// The layer's test support: faults on demand, the text log, readings of the
+// The layer's test support (faults on demand are in faults.cpp): the text log, readings of the
 // model and the user's actions as a driver reports them.
 #include "platform/pm/testing.h"
 
-#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -11,22 +10,11 @@
 namespace pm {
 namespace {
 
-std::mutex g_faultMutex;
-std::array<int, 7> g_faults{};
-
 std::atomic<bool> g_textLogOn{false};
 std::mutex g_textMutex;
 std::vector<pmtest::TextRecord> g_texts;
 
 }  // namespace
-
-bool ConsumeFault(Fault f) {
-    std::lock_guard lock(g_faultMutex);
-    int& n = g_faults[std::size_t(f)];
-    if (n == 0) return false;
-    if (n > 0) --n;  // a negative count fails for ever
-    return true;
-}
 
 void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::string& text) {
     if (!g_textLogOn.load(std::memory_order_relaxed)) return;
@@ -37,16 +25,6 @@ void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::
 }  // namespace pm
 
 namespace pmtest {
-
-void InjectFault(Fault f, int count) {
-    std::lock_guard lock(pm::g_faultMutex);
-    pm::g_faults[std::size_t(f)] = count;
-}
-
-void ClearFaults() {
-    std::lock_guard lock(pm::g_faultMutex);
-    pm::g_faults.fill(0);
-}
 
 // ---------------------------------------------------------------- the user
 HWND Control(HWND dialog, ULONG id) { return WinWindowFromID(dialog, id); }
