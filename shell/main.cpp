@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/cp.h"
 #include "platform/pm.h"
@@ -69,8 +70,9 @@ int main(int argc, char* argv[]) {
     int rc = 1;
     QMSG qmsg{};
     ULONG DriveNumber = 0, DriveMap = 0;
-    CHAR DirPath[256] = "";
-    ULONG DirPathLen = sizeof DirPath;
+    // The start folder, however deep: its length is asked for first.
+    std::vector<CHAR> DirPath(256);
+    ULONG DirPathLen = ULONG(DirPath.size());
     APIRET File_rc = NO_ERROR;
     CHAR ResultBuffer[128] = "";
     BOOL fStoreSwapFile = TRUE;  // the swap directory goes to the profile
@@ -127,7 +129,10 @@ int main(int argc, char* argv[]) {
     // The swap directory must exist and hold SWAPPER.DAT.  The probe moves
     // the current directory, so the drive and directory are put back after.
     DosQueryCurrentDisk(&DriveNumber, &DriveMap);
-    DosQueryCurrentDir(DriveNumber, reinterpret_cast<PBYTE>(DirPath), &DirPathLen);
+    if (DosQueryCurrentDir(DriveNumber, reinterpret_cast<PBYTE>(DirPath.data()), &DirPathLen) == ERROR_BUFFER_OVERFLOW) {
+        DirPath.resize(DirPathLen);
+        DosQueryCurrentDir(DriveNumber, reinterpret_cast<PBYTE>(DirPath.data()), &DirPathLen);
+    }
     if (!SwapDirectoryFits(SWAPFILE)) File_rc = ERROR_FILENAME_EXCED_RANGE;  // no room for "\SWAPPER.DAT"
     else File_rc = DosSetCurrentDir(SWAPFILE);
     if (File_rc == NO_ERROR) {
@@ -140,7 +145,7 @@ int main(int argc, char* argv[]) {
         // Back where we started before the user types: a relative directory
         // typed in the dialog must not be read from inside the rejected one.
         DosSetDefaultDisk(DriveNumber);
-        DosSetCurrentDir(DirPath);
+        DosSetCurrentDir(DirPath.data());
         CopyField(OrigSwapFilePath, sizeof OrigSwapFilePath, SWAPFILE);
         // Left without a directory (Escape), the profile keeps the one it
         // holds: SWAPFILE may hold only the start of it.
@@ -148,7 +153,7 @@ int main(int argc, char* argv[]) {
         WinInvalidateRegion(hwndFrame, 0, FALSE);
     }
     DosSetDefaultDisk(DriveNumber);
-    DosSetCurrentDir(DirPath);
+    DosSetCurrentDir(DirPath.data());
 
     // Written on every start, so a directory corrected in the dialog sticks.
     if (fStoreSwapFile) SaveSwapInINI();

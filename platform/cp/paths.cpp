@@ -1,6 +1,11 @@
 // Files and directories by drive letter: the per-drive current directories,
 // case-insensitive lookup of each component on the host, and the virtual
 // system directory C:\OS2\SYSTEM that holds SWAPPER.DAT.
+//
+// Every call that touches the host's filesystem does so on a helper thread
+// and waits for it at most kPathTimeout: a network or FUSE mount that does
+// not answer makes the call fail with ERROR_NOT_READY instead of hanging the
+// caller (the window's thread, at start-up and in the swap-path dialog).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +13,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <set>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,6 +31,52 @@ namespace cp {
 namespace {
 
 constexpr std::size_t kMaxPathText = 4096;
+constexpr std::chrono::milliseconds kPathTimeout{1000};
+
+// Runs fn on a helper thread and waits at most kPathTimeout for its result;
+// nullopt when it did not come.  The same request (key) still stuck from an
+// earlier call fails at once, so a hung mount costs one thread per request,
+// not one per call.  A result that comes too late goes to discard.
+template <class R>
+std::optional<R> Bounded(const std::string& key, std::function<R()> fn,
+                         std::function<void(R&)> discard = nullptr) {
+  struct Job {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, abandoned = false;
+    std::optional<R> result;
+  };
+  static std::mutex stuckMutex;
+  static auto* stuck = new std::set<std::string>;
+  {
+    std::lock_guard<std::mutex> lock(stuckMutex);
+    if (stuck->count(key)) return std::nullopt;
+  }
+  auto job = std::make_shared<Job>();
+  try {
+    std::thread([job, fn = std::move(fn), discard = std::move(discard), key] {
+      R r = fn();
+      std::lock_guard<std::mutex> lock(job->m);
+      if (job->abandoned) {
+        if (discard) discard(r);
+        std::lock_guard<std::mutex> s(stuckMutex);
+        stuck->erase(key);
+        return;
+      }
+      job->result = std::move(r);
+      job->done = true;
+      job->cv.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;  // no thread to spare: as good as no answer
+  }
+  std::unique_lock<std::mutex> lock(job->m);
+  if (job->cv.wait_for(lock, kPathTimeout, [&] { return job->done; })) return std::move(job->result);
+  job->abandoned = true;
+  std::lock_guard<std::mutex> s(stuckMutex);
+  stuck->insert(key);
+  return std::nullopt;
+}
 constexpr ULONG kDriveC = 3;
 constexpr ULONG kLastDrive = 26;
 
@@ -328,6 +384,9 @@ Target Resolve(ULONG drive, const std::string& root, std::vector<Comp> base,
   return t;
 }
 
+Target BoundedResolve(ULONG drive, const std::string& root, std::vector<Comp> base,
+                      std::vector<std::string> items);
+
 // Resolves a path of the program against the current directory of its drive.
 Target ResolveText(PCSZ text) {
   Parsed p = Parse(text);
@@ -352,7 +411,7 @@ Target ResolveText(PCSZ text) {
     if (!p.absolute) base = s.drives[drive].comps;
   }
   // The lookup runs unlocked: a slow filesystem must not stall other threads.
-  return Resolve(drive, root, std::move(base), p.items);
+  return BoundedResolve(drive, root, std::move(base), p.items);
 }
 
 std::string FullUserPath(const Target& t) {
@@ -414,10 +473,51 @@ FILESTATUS StatusOf(const Target& t) {
 }
 
 // Makes the host's working directory follow the current drive's directory;
-// the virtual directory has no host counterpart and leaves it alone.
+// the virtual directory has no host counterpart and leaves it alone.  The
+// directory is opened on a helper thread (a late chdir there would move the
+// process when nobody expects it) and entered by its descriptor here.
 APIRET FollowOnHost(const std::string& root, const std::vector<Comp>& comps) {
-  if (AnyVirtual(comps) || chdir(HostPath(root, comps).c_str()) == 0) return NO_ERROR;
-  return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+  if (AnyVirtual(comps)) return NO_ERROR;
+  const std::string path = HostPath(root, comps);
+  const auto opened = Bounded<std::pair<int, int>>(
+      "open " + path,
+      [path] {
+        const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return std::pair<int, int>(fd, fd < 0 ? errno : 0);
+      },
+      [](std::pair<int, int>& r) {
+        if (r.first >= 0) close(r.first);
+      });
+  if (!opened) return ERROR_NOT_READY;
+  const auto [fd, err] = *opened;
+  if (fd < 0) return err == ENOENT || err == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+  const int rc = fchdir(fd);
+  close(fd);
+  return rc == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
+}
+
+// Resolve and Classify on the host, within kPathTimeout.
+Target BoundedResolve(ULONG drive, const std::string& root, std::vector<Comp> base,
+                      std::vector<std::string> items) {
+  std::string key = "resolve " + root;
+  for (const Comp& c : base) key += "/" + c.host;
+  for (const std::string& i : items) key += "\\" + i;
+  auto t = Bounded<Target>(key, [=] { return Resolve(drive, root, base, items); });
+  if (t) return std::move(*t);
+  Target late;
+  late.rc = ERROR_NOT_READY;
+  return late;
+}
+
+Target BoundedClassify(Target t) {
+  const std::string key = "classify " + HostPath(t.root, t.comps);
+  auto r = Bounded<Target>(key, [t]() mutable {
+    Classify(t);
+    return t;
+  });
+  if (r) return std::move(*r);
+  t.rc = ERROR_NOT_READY;
+  return t;
 }
 
 }  // namespace
@@ -439,8 +539,10 @@ APIRET DosQueryPathInfo(PCSZ path, ULONG level, PVOID buf, ULONG cbBuf) {
   if (cbBuf < sizeof(FILESTATUS)) return ERROR_BUFFER_OVERFLOW;
   const Target t = cp::ResolveText(path);
   if (t.rc != NO_ERROR) return t.rc;
-  const FILESTATUS fs = cp::StatusOf(t);
-  std::memcpy(buf, &fs, sizeof fs);
+  const auto fs = cp::Bounded<FILESTATUS>("status " + cp::HostPath(t.root, t.comps),
+                                          [t] { return cp::StatusOf(t); });
+  if (!fs) return ERROR_NOT_READY;
+  std::memcpy(buf, &*fs, sizeof *fs);
   return NO_ERROR;
 }
 
@@ -513,12 +615,12 @@ APIRET DosSetCurrentDir(PCSZ dir) {
     t.drive = drive;
     t.root = root;
     t.comps = *restored;
-    cp::Classify(t);
+    t = cp::BoundedClassify(std::move(t));
   } else {
     if (p.items.empty() && !p.absolute && !p.drive) return ERROR_PATH_NOT_FOUND;
-    t = cp::Resolve(drive, root, std::move(base), p.items);
+    t = cp::BoundedResolve(drive, root, std::move(base), p.items);
   }
-  if (t.rc == ERROR_FILENAME_EXCED_RANGE) return t.rc;
+  if (t.rc == ERROR_FILENAME_EXCED_RANGE || t.rc == ERROR_NOT_READY) return t.rc;
   if (t.rc != NO_ERROR || (t.kind != cp::Kind::Dir && t.kind != cp::Kind::VirtualDir))
     return ERROR_PATH_NOT_FOUND;
 
@@ -581,7 +683,7 @@ APIRET DosSearchPath(ULONG flag, PCSZ pathOrList, PCSZ filename, PBYTE pBuf, ULO
     }
     if (dirT.rc != NO_ERROR || (dirT.kind != cp::Kind::Dir && dirT.kind != cp::Kind::VirtualDir))
       continue;
-    Target t = cp::Resolve(dirT.drive, dirT.root, dirT.comps, name.items);
+    Target t = cp::BoundedResolve(dirT.drive, dirT.root, dirT.comps, name.items);
     if (t.rc != NO_ERROR || t.kind == cp::Kind::Missing) continue;
     const std::string full = cp::FullUserPath(t);
     if (full.size() + 1 > cbBuf) return ERROR_BUFFER_OVERFLOW;

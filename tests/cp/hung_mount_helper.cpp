@@ -20,7 +20,7 @@ long long MsSince(std::chrono::steady_clock::time_point t0) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (unshare(CLONE_NEWNS) != 0) return 77;
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
   char dir[] = "/tmp/cphung-XXXXXX";
@@ -45,6 +45,41 @@ int main() {
   for (ULONG d = 3; d <= 26; ++d) {
     char root[4096];
     if (CpQueryDriveRoot(d, root, sizeof root) == NO_ERROR && std::string(root) == dir) hung = d;
+  }
+
+  // "paths": what the path services make of the hung drive and of a path
+  // through its mount point on C:.
+  if (argc > 1 && std::string(argv[1]) == "paths") {
+    const std::string letter = std::string(1, char('A' + (hung ? hung : 4) - 1)) + ":\\";
+    const std::string viaC = "C:" + [&] {
+      std::string p = dir;
+      for (char& c : p)
+        if (c == '/') c = '\\';
+      return p;
+    }();
+    t0 = std::chrono::steady_clock::now();
+    const APIRET setRc = DosSetCurrentDir(letter.c_str());
+    const long long setMs = MsSince(t0);
+    FILESTATUS st{};
+    t0 = std::chrono::steady_clock::now();
+    const APIRET infoRc = DosQueryPathInfo((letter + "SWAPPER.DAT").c_str(), FIL_STANDARD, &st, sizeof st);
+    const long long infoMs = MsSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    const APIRET viaRc = DosSetCurrentDir(viaC.c_str());
+    const long long viaMs = MsSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    DosSetCurrentDir(viaC.c_str());
+    char found[128];
+    DosSearchPath(SEARCH_CUR_DIRECTORY, viaC.c_str(), "SWAPPER.DAT", reinterpret_cast<PBYTE>(found), sizeof found);
+    const long long againMs = MsSince(t0);
+    const bool rootOk = DosSetCurrentDir("C:\\") == NO_ERROR;
+    std::printf("set_rc=%u set_ms=%lld info_rc=%u info_ms=%lld via_rc=%u via_ms=%lld again_ms=%lld root_ok=%d\n",
+                setRc, setMs, infoRc, infoMs, viaRc, viaMs, againMs, rootOk ? 1 : 0);
+    std::fflush(stdout);
+    close(fd);
+    umount2(dir, MNT_DETACH);
+    rmdir(dir);
+    return 0;
   }
 
   FSALLOCATE fa{};

@@ -414,4 +414,32 @@ TEST_F(Paths, SwapDirectoryOnAnotherDrive) {
   }
 }
 
+// A real FUSE mount whose server never answers, as the swap directory or on
+// the way to it: every path service answers within a second, and at once
+// while the same request is still stuck; other drives go on working.
+TEST(PathsOnAHungMount, AnswerWithinASecond) {
+  FILE* p = popen((std::string(CP_HUNG_MOUNT_HELPER) + " paths; echo rc=$?").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  if (out.find("rc=77") != std::string::npos) GTEST_SKIP() << "no mount namespaces or FUSE here: " << out;
+  unsigned setRc = 0, infoRc = 0, viaRc = 0;
+  long long setMs = -1, infoMs = -1, viaMs = -1, againMs = -1;
+  int rootOk = 0;
+  ASSERT_EQ(std::sscanf(out.c_str(), "set_rc=%u set_ms=%lld info_rc=%u info_ms=%lld via_rc=%u via_ms=%lld again_ms=%lld root_ok=%d",
+                        &setRc, &setMs, &infoRc, &infoMs, &viaRc, &viaMs, &againMs, &rootOk),
+            8)
+      << out;
+  EXPECT_NE(setRc, 0u) << out;
+  EXPECT_LT(setMs, 1500) << out;
+  EXPECT_NE(infoRc, 0u) << out;
+  EXPECT_LT(infoMs, 1500) << out;
+  EXPECT_NE(viaRc, 0u) << out;
+  EXPECT_LT(viaMs, 1500) << out;
+  EXPECT_LT(againMs, 300) << out;
+  EXPECT_EQ(rootOk, 1) << out;
+}
+
 }  // namespace

@@ -403,6 +403,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "a-directory-name-of-forty-ch", "a-directory-name\\SWAPPER.DAT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Started deeper than any fixed buffer holds, with a swap check that moves
+// into the system directory and back.
+TEST_F(Startup, AStartFolderOfAnyLengthIsWhereTheProgramEndsUp) {
+    std::filesystem::path deep = Dir();
+    for (int i = 0; i < 12; ++i) deep /= "a-folder-name-of-thirty-chars-" + std::to_string(i);
+    std::filesystem::create_directories(deep);
+    ASSERT_GT(deep.string().size() - Dir().string().size(), 300u);
+    std::filesystem::current_path(deep);
+    CpResetCurrentDirs();
+    const Where before = CurrentPlace();
+    EXPECT_EQ(Run({}, 1000), 0);
+    EXPECT_TRUE(Modals().empty());
+    EXPECT_STREQ(SWAPFILE, "C:\\os2\\system\\SWAPPER.DAT");
+    EXPECT_EQ(CurrentPlace(), before);
+    EXPECT_EQ(std::filesystem::current_path(), deep);
+    EXPECT_TRUE(std::filesystem::exists(deep / "VNDRL_11.INI"));
+}
+
 TEST_F(Startup, ADirectoryCorrectedInTheDialogIsUsedAtTheNextStart) {
     MakeSwapDirs(Dir());
     WriteStrings(Profile(), {{"Swapfile", "nowhere"}});
