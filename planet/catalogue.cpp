@@ -1,5 +1,6 @@
 // The planet catalogue and every way the current planet changes: next,
 // previous, the random change of the statistics runs, and the star rule.
+#include <cstdint>
 #include <cstdlib>
 
 #include "planet/planet.h"
@@ -32,15 +33,16 @@ const char* PlanetName(LONG number) {
 }
 
 // The wrap tests are equality tests on purpose: a number read from the
-// profile outside the catalogue steps by one until it meets an end.
+// profile outside the catalogue steps by one until it meets an end.  At the
+// ends of a long's range it wraps as it would at the catalogue's.
 void NextPlanet() {
     LONG planet = CurPlanet;
-    CurPlanet = planet == MaxPlanetNum ? MinPlanetNum : planet + 1;
+    CurPlanet = planet == MaxPlanetNum || planet == INT32_MAX ? MinPlanetNum : planet + 1;
 }
 
 void PreviousPlanet() {
     LONG planet = CurPlanet;
-    CurPlanet = planet == MinPlanetNum ? MaxPlanetNum : planet - 1;
+    CurPlanet = planet == MinPlanetNum || planet == INT32_MIN ? MaxPlanetNum : planet - 1;
 }
 
 // Called at the end of every statistics run.  The new number is worked out

@@ -5,6 +5,7 @@
 // text, its NUL and the rest of the formatting buffer), or a text.
 #include "state/profile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,26 @@ void WriteNumberAsData(const char* key, LONG value) {
     CHAR TempBuffer[100] = {};
     std::snprintf(TempBuffer, sizeof TempBuffer, "%d", int(value));
     PrfWriteProfileData(hini, kApp, key, TempBuffer, sizeof TempBuffer);
+}
+
+// A stored place that would leave the title bar off every screen (a value
+// typed by hand, or a screen that has since become smaller) puts the frame
+// wholly on the screen instead, so the program never seems not to have
+// started; what is stored changes only with the next "Save ~Now".  Kept as
+// stored when the title bar's height and a good grip of its width show.
+void PlaceOnScreen(LONG& x, LONG& y) {
+    const long long cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const long long cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    if (cx <= 0 || cy <= 0) return;  // no screen to measure against
+    const long long width = StatsBoth ? 309 : 260;
+    const long long height = TitleBarHidden ? 66 : 111;
+    constexpr long long kTitleBar = 24, kGrip = 60;
+    const long long top = (long long)y + height;
+    const bool titleShows = top - kTitleBar >= 0 && top <= cy;
+    const bool gripShows = std::min<long long>(x + width, cx) - std::max<long long>(x, 0) >= std::min(kGrip, width);
+    if (titleShows && gripShows) return;
+    x = LONG(std::clamp<long long>(x, 0, std::max<long long>(cx - width, 0)));
+    y = LONG(std::clamp<long long>(y, 0, std::max<long long>(cy - height, 0)));
 }
 
 void WriteText(const char* key, const char* text) {
@@ -109,6 +130,7 @@ void GetINIInfo() {
     // Cut to the field; start-up refuses a directory that leaves no room for
     // "\SWAPPER.DAT" and asks for another.
     QueryText("Swapfile", "C:\\os2\\system", SWAPFILE, sizeof SWAPFILE);
+    PlaceOnScreen(InitialXPos, InitialYPos);
 }
 
 // Every key in one update, so the file never holds half of one save and half

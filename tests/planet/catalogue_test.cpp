@@ -1,4 +1,5 @@
 // The catalogue and the operations that change the current planet.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -46,6 +47,8 @@ TEST(NextAndPreviousPlanet, StepAndWrapOnlyAtTheEnds) {
         {201, 202, 252}, {207, 208, 206}, {227, 228, 226}, {251, 252, 250},
         {252, 201, 251}, {260, 261, 259}, {200, 201, 199}, {253, 254, 252},
         {0, 1, -1},      {-5, -4, -6},
+        // The ends of a long's range wrap as the catalogue's do: no overflow.
+        {INT32_MAX, 201, INT32_MAX - 1}, {INT32_MIN, INT32_MIN + 1, 252},
     };
     for (const Case& c : cases) {
         ResetState();

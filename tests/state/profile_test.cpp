@@ -205,6 +205,35 @@ INSTANTIATE_TEST_SUITE_P(Table, HiddenOnLoad,
                                            HiddenCase{"1", "0", 1}, HiddenCase{"0", "0", 0},
                                            HiddenCase{nullptr, "0", 0}, HiddenCase{"1", "7", 0}));
 
+// A stored place from which the title bar would not show is moved wholly on
+// the 1024 x 768 screen; one that leaves the title bar to grab stays as it is.
+TEST_F(ProfileRoutines, APlaceThatHidesTheTitleBarIsMovedOnScreenAtLoadOnly) {
+    hab = WinInitialize(0);
+    struct Case {
+        const char *x, *y;
+        LONG expectedX, expectedY;
+    } cases[] = {
+        {"5", "5", 5, 5},
+        {"-12", "-12", -12, -12},                    // partly off the left and bottom edges, as saved
+        {"-100000", "300", 0, 300},
+        {"1099511627776", "5", 1024 - 260, 5},      // 2^40
+        {"5", "2147483647", 5, 768 - 111},
+        {"-2147483648", "-2147483648", 0, 0},
+        {"1000", "700", 1024 - 260, 768 - 111},      // only 24 px of the frame on screen, title bar above the top
+        {"-230", "100", 0, 100},                     // 30 px to grab is too little
+        {"-200", "100", -200, 100},                  // 60 px is enough
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + ", " + c.y);
+        Put("XPosition", Form::String, c.x);
+        Put("YPosition", Form::String, c.y);
+        GetINIInfo();
+        EXPECT_EQ(InitialXPos, c.expectedX);
+        EXPECT_EQ(InitialYPos, c.expectedY);
+        EXPECT_EQ(StoredNow("XPosition"), std::optional<std::string>(c.x)) << "the file keeps what it held";
+    }
+}
+
 TEST_F(ProfileRoutines, LongerStoredTextsAreCutToTheirFields) {
     const std::string message(60, 'm');
     const std::string swap = "C:\\a-swap-directory-far-longer-than-the-field";
