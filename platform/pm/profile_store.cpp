@@ -251,8 +251,11 @@ std::string Document::serialize() const {
     std::string out;
     if (bom_) out += kBom;
     for (const Line& line : lines_) {
-        out += render(line);
-        out += '\n';
+        const std::string text = render(line);
+        out += text;
+        // A line kept as read that ends in a carriage return keeps it: read
+        // again, a lone "\n" would take it off as the end of the line.
+        out += !text.empty() && text.back() == '\r' ? "\r\n" : "\n";
     }
     return out;
 }

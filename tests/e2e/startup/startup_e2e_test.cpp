@@ -85,7 +85,7 @@ TEST_F(Fresh, ANewUserGetsTheTitledBlackWindowAtFiveFiveAndAProfileHoldingTheSwa
 
   // The profile holds the directory and nothing else before a "Save Now".
   const std::string text = ReadText(Profile());
-  EXPECT_NE(text.find("Swapfile=C:\\\\os2\\\\system"), std::string::npos) << text;
+  EXPECT_NE(text.find("Swapfile=C:\\os2\\system\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("XPosition"), std::string::npos) << text;
 
   desk_.Click({frame.x + 100, frame.y + 80});
@@ -136,7 +136,7 @@ TEST_F(Fresh, ABadSwapDirectoryOpensSetVandrelPathAndTheCorrectionIsStored) {
   desk_.Key({"Return"});
   auto w = MainWindow();
   ASSERT_TRUE(w) << "the dialog accepted the directory";
-  EXPECT_NE(ReadText(Profile()).find("Swapfile=C:\\\\os2\\\\system"), std::string::npos) << ReadText(Profile());
+  EXPECT_NE(ReadText(Profile()).find("Swapfile=C:\\os2\\system\n"), std::string::npos) << ReadText(Profile());
   desk_.Click({desk_.Geometry(*w)->x + 100, desk_.Geometry(*w)->y + 80});
   desk_.Key({"alt+F4"});
   EXPECT_EQ(p.WaitExit(10s), 0);
