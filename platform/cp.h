@@ -111,6 +111,9 @@ APIRET DosResetEventSem(HEV hev, PULONG pulPostCt);
 
 // Fills pBuf[0 .. iLast-iStart].  cbBuf is the buffer's size in bytes; a
 // buffer too small for the range gets ERROR_BUFFER_OVERFLOW and nothing.
+// A memory figure that cannot be read (its /proc field missing or garbled)
+// is QSV_UNAVAILABLE, never a made-up 0.
+#define QSV_UNAVAILABLE 0xFFFFFFFFFFFFFFFFull
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, ULONGLONG* pBuf, ULONG cbBuf);
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // and the fractions behind the colours, bars and histories.
 #include "stats/stats.h"
 
+#include <cmath>
+
 #include "state/state.h"
 
 namespace {
@@ -13,7 +15,16 @@ constexpr int kTotRes = QSV_TOTRESMEM - QSV_PAGE_SIZE;
 constexpr int kTotAvail = QSV_TOTAVAILMEM - QSV_PAGE_SIZE;
 constexpr int kMaxShMem = QSV_MAXSHMEM - QSV_PAGE_SIZE;
 
-double Value(int position) { return static_cast<double>(ulFreeMemory[position]); }
+// A system value, NaN when the system could not read it: the figure made of
+// it is then unavailable (shown grey, no number, a gap in its history).
+double Value(int position) {
+    const ULONGLONG v = ulFreeMemory[position];
+    return v == QSV_UNAVAILABLE ? std::nan("") : static_cast<double>(v);
+}
+
+// The share behind a figure's bar, colour and history; none for a figure
+// that could not be read.
+double ShareOf(double kb, double share) { return std::isnan(kb) ? std::nan("") : share; }
 
 void QuerySystemValues() {
     DosQuerySysInfo(QSV_PAGE_SIZE, QSV_MAXSHMEM, ulFreeMemory, ulFreeMemoryLen);
@@ -25,17 +36,22 @@ double Kb(double bytes, double divisor) { return divisor > 0.0 ? bytes / divisor
 
 // A share that may not exceed 1.0: whatever is not below it, a division by
 // zero included, is 1.0.  Written as a comparison that fails for an
-// undefined value, so no NaN gets through either.
+// undefined value, so no NaN gets through either, unless a figure it is
+// made of could not be read.
 double Capped(double numerator, double denominator) {
+    if (std::isnan(numerator) || std::isnan(denominator)) return std::nan("");  // a figure that could not be read
     if (denominator == 0.0) return 1.0;
     const double f = numerator / denominator;
     return f < 1.0 ? f : 1.0;
 }
 
-// The swap file's status into fs; a failed query keeps what fs held.
-void QuerySwapFile() {
+// The swap file's status into fs; a failed query keeps what fs held, and
+// says so: the size is then unavailable rather than an old figure.
+bool QuerySwapFile() {
     FILESTATUS copy = fs;
-    if (DosQueryPathInfo(SWAPFILE, FIL_STANDARD, &copy, sizeof copy) == NO_ERROR) fs = copy;
+    if (DosQueryPathInfo(SWAPFILE, FIL_STANDARD, &copy, sizeof copy) != NO_ERROR) return false;
+    fs = copy;
+    return true;
 }
 
 double SwapFileKb() { return static_cast<double>(fs.Get().cbFile) / 1024.0; }
@@ -67,8 +83,7 @@ void ShowBaseline() {
 }
 
 void MemoryAndSwapSample() {
-    QuerySwapFile();
-    ulSwapSize = static_cast<float>(SwapFileKb());
+    ulSwapSize = static_cast<float>(QuerySwapFile() ? SwapFileKb() : std::nan(""));
 
     QuerySystemValues();
     PageSize = static_cast<float>(Value(kPageSize) / 4.096);
@@ -80,15 +95,15 @@ void MemoryAndSwapSample() {
     AmountAvail = static_cast<float>(Kb(Value(kTotAvail), pageSize));
     AmountAlloc = static_cast<float>(Value(kMaxShMem) / 1024.0);
 
-    AmountResGraphSize = static_cast<float>(Capped(AmountRes, AmountTotal));
-    AmountFreeGraphSize = static_cast<float>(Capped(AmountFree, AmountTotal));
-    AmountAvailGraphSize = static_cast<float>(Capped(AmountAvail, StartingAmountAvail));
-    AmountAllocGraphSize = static_cast<float>(Capped(AmountAlloc, StartingAmountAlloc));
+    AmountResGraphSize = static_cast<float>(ShareOf(AmountRes, Capped(AmountRes, AmountTotal)));
+    AmountFreeGraphSize = static_cast<float>(ShareOf(AmountFree, Capped(AmountFree, AmountTotal)));
+    AmountAvailGraphSize = static_cast<float>(ShareOf(AmountAvail, Capped(AmountAvail, StartingAmountAvail)));
+    AmountAllocGraphSize = static_cast<float>(ShareOf(AmountAlloc, Capped(AmountAlloc, StartingAmountAlloc)));
 
     if (SwapFileCalcType)
-        SwapGraphSize = static_cast<float>(Capped(ulSwapSize, AmountTotal));
+        SwapGraphSize = static_cast<float>(ShareOf(ulSwapSize, Capped(ulSwapSize, AmountTotal)));
     else
-        SwapGraphSize = static_cast<float>(StartingSizeFraction(StartingSwapSize, ulSwapSize));
+        SwapGraphSize = static_cast<float>(ShareOf(ulSwapSize, StartingSizeFraction(StartingSwapSize, ulSwapSize)));
 }
 
 float ComputeFree(SHORT DriveNum, SHORT Index) {

@@ -33,8 +33,8 @@ MemInfo ReadMemInfo();
 // Parses the text of a meminfo file.
 MemInfo ParseMemInfo(std::string_view text);
 
-// Swap in use in bytes, 0 when it cannot be told.
-std::uint64_t SwapInUseBytes();
+// Swap in use in bytes; nothing when meminfo does not tell it.
+std::optional<std::uint64_t> SwapInUseBytes();
 
 // Reads a whole small file (at most `limit` bytes); empty on failure.
 std::string ReadSmallFile(const std::string& path, std::size_t limit = 1 << 20);

@@ -447,8 +447,9 @@ FILESTATUS StatusOf(const Target& t) {
       fs.attrFile = FILE_DIRECTORY;
       break;
     case Kind::VirtualSwap:
-      // The paging space in use stands for the swap file's size.
-      fs.cbFile = SwapInUseBytes();
+      // The paging space in use stands for the swap file's size (callers
+      // have made sure meminfo tells it).
+      fs.cbFile = SwapInUseBytes().value_or(0);
       fs.cbFileAlloc = fs.cbFile;
       fs.attrFile = FILE_SYSTEM | FILE_HIDDEN;
       break;
@@ -539,6 +540,8 @@ APIRET DosQueryPathInfo(PCSZ path, ULONG level, PVOID buf, ULONG cbBuf) {
   if (cbBuf < sizeof(FILESTATUS)) return ERROR_BUFFER_OVERFLOW;
   const Target t = cp::ResolveText(path);
   if (t.rc != NO_ERROR) return t.rc;
+  // No size to give for the virtual swap file when meminfo does not tell it.
+  if (t.kind == cp::Kind::VirtualSwap && !cp::SwapInUseBytes()) return ERROR_NOT_READY;
   const auto fs = cp::Bounded<FILESTATUS>("status " + cp::HostPath(t.root, t.comps),
                                           [t] { return cp::StatusOf(t); });
   if (!fs) return ERROR_NOT_READY;

@@ -72,8 +72,9 @@ void KernelVersion(std::uint64_t out[3]) {
   }
 }
 
+// Each figure, or nothing when meminfo does not give what it is made of.
 struct Figures {
-  std::uint64_t totPhys = 0, totRes = 0, totAvail = 0, maxPr = 0, maxSh = 0;
+  std::optional<std::uint64_t> totPhys, totRes, totAvail, maxPr, maxSh;
 };
 
 Figures MemoryFigures() {
@@ -82,15 +83,16 @@ Figures MemoryFigures() {
   const auto total = KbToBytes(mi.memTotal);
   const auto avail = KbToBytes(mi.memAvailable);
   const auto swapFree = KbToBytes(mi.swapFree);
-  if (total) f.totPhys = *total;
+  f.totPhys = total;
   // "Used" as free(1) counts it; a garbled file with more available than
   // total gives 0, not a wrapped figure.
   if (total && avail) f.totRes = *total > *avail ? *total - *avail : 0;
   if (avail && swapFree && *avail <= UINT64_MAX - *swapFree) f.totAvail = *avail + *swapFree;
+  if (!f.totAvail) return f;
 
   f.maxPr = f.totAvail;
   rlimit as{};
-  if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY && as.rlim_cur < f.maxPr)
+  if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY && as.rlim_cur < *f.maxPr)
     f.maxPr = as.rlim_cur;
 
   // Shared memory is what /dev/shm can still take, but never more than the
@@ -101,7 +103,7 @@ Figures MemoryFigures() {
     const std::uint64_t unit = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
     const std::uint64_t units = sv.f_bavail;
     const std::uint64_t bytes = unit != 0 && units > UINT64_MAX / unit ? UINT64_MAX : units * unit;
-    f.maxSh = bytes < f.totAvail ? bytes : f.totAvail;
+    f.maxSh = bytes < *f.totAvail ? bytes : *f.totAvail;
   } else {
     f.maxSh = f.totAvail;
   }
@@ -153,10 +155,10 @@ MemInfo ParseMemInfo(std::string_view text) {
 
 MemInfo ReadMemInfo() { return ParseMemInfo(ReadSmallFile(ProcRoot() + "/meminfo", 256 * 1024)); }
 
-std::uint64_t SwapInUseBytes() {
+std::optional<std::uint64_t> SwapInUseBytes() {
   const MemInfo mi = ReadMemInfo();
-  if (!mi.swapTotal || !mi.swapFree || *mi.swapFree > *mi.swapTotal) return 0;
-  return KbToBytes(*mi.swapTotal - *mi.swapFree).value_or(0);
+  if (!mi.swapTotal || !mi.swapFree || *mi.swapFree > *mi.swapTotal) return std::nullopt;
+  return KbToBytes(*mi.swapTotal - *mi.swapFree);
 }
 
 }  // namespace cp
@@ -217,11 +219,11 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, ULONGLONG* pBuf, ULONG cbBuf) 
       case QSV_MS_COUNT: v = cp::Monotonic(CLOCK_BOOTTIME); break;
       case QSV_TIME_LOW: v = now & 0xFFFFFFFFu; break;
       case QSV_TIME_HIGH: v = now >> 32; break;
-      case QSV_TOTPHYSMEM: v = mem.totPhys; break;
-      case QSV_TOTRESMEM: v = mem.totRes; break;
-      case QSV_TOTAVAILMEM: v = mem.totAvail; break;
-      case QSV_MAXPRMEM: v = mem.maxPr; break;
-      case QSV_MAXSHMEM: v = mem.maxSh; break;
+      case QSV_TOTPHYSMEM: v = mem.totPhys.value_or(QSV_UNAVAILABLE); break;
+      case QSV_TOTRESMEM: v = mem.totRes.value_or(QSV_UNAVAILABLE); break;
+      case QSV_TOTAVAILMEM: v = mem.totAvail.value_or(QSV_UNAVAILABLE); break;
+      case QSV_MAXPRMEM: v = mem.maxPr.value_or(QSV_UNAVAILABLE); break;
+      case QSV_MAXSHMEM: v = mem.maxSh.value_or(QSV_UNAVAILABLE); break;
       case QSV_TIMER_INTERVAL: {
         const long hz = sysconf(_SC_CLK_TCK);
         v = hz > 0 ? 10000u / static_cast<std::uint64_t>(hz) : 100;

@@ -171,10 +171,13 @@ TEST(SysInfoBuffer, UnknownRangesAreRefused) {
 
 // ---- fixture meminfo ------------------------------------------------------------
 
+// A figure the fixture's meminfo does not tell.
+constexpr std::uint64_t U = ~0ull;
+
 struct MemCase {
   const char* name;
   const char* meminfo;  // nullptr: no file at all
-  std::uint64_t phys, res, avail, swapInUse;  // KiB
+  std::uint64_t phys, res, avail, swapInUse;  // KiB; U: unavailable
 };
 
 const MemCase kMemCases[] = {
@@ -188,27 +191,30 @@ const MemCase kMemCases[] = {
     {"NoSpaceAfterColonAndNoTrailingNewline",
      "MemTotal:4000 kB\nMemAvailable:\t1000 kB\nSwapTotal:300 kB\nSwapFree:100 kB", 4000, 3000,
      1100, 200},
-    {"Missing", nullptr, 0, 0, 0, 0},
-    {"Empty", "", 0, 0, 0, 0},
-    {"Binary", "\x01\x02\xff\xfe:\x80\x81 kB\n\n\n::::\n", 0, 0, 0, 0},
-    {"GarbledTotal", "MemTotal: lots kB\nMemAvailable: 12 kB\nSwapTotal: 10 kB\nSwapFree: 4 kB\n", 0,
-     0, 16, 6},
+    {"Missing", nullptr, U, U, U, U},
+    {"Empty", "", U, U, U, U},
+    {"Binary", "\x01\x02\xff\xfe:\x80\x81 kB\n\n\n::::\n", U, U, U, U},
+    {"GarbledTotal", "MemTotal: lots kB\nMemAvailable: 12 kB\nSwapTotal: 10 kB\nSwapFree: 4 kB\n", U,
+     U, 16, 6},
     {"NumberTooLarge",
      "MemTotal: 99999999999999999999999 kB\nMemAvailable: 5 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n",
-     0, 0, 5, 0},
-    {"TrailingJunkAfterNumber", "MemTotal: 100 kBx\nMemAvailable: 50 kB\nSwapFree: 0 kB\n", 0, 0,
-     50, 0},
+     U, U, 5, 0},
+    {"TrailingJunkAfterNumber", "MemTotal: 100 kBx\nMemAvailable: 50 kB\nSwapFree: 0 kB\n", U, U,
+     50, U},
     // More available than there is: no wrap-around.
     {"AvailableAboveTotal", "MemTotal: 100 kB\nMemAvailable: 500 kB\nSwapFree: 0 kB\n", 100, 0,
-     500, 0},
+     500, U},
     // Kernels before 3.14 have no MemAvailable.
     {"NoMemAvailable", "MemTotal: 100 kB\nMemFree: 50 kB\nSwapTotal: 10 kB\nSwapFree: 10 kB\n", 100,
-     0, 0, 0},
+     U, U, 0},
     {"SwapFreeAboveTotal", "MemTotal: 10 kB\nMemAvailable: 5 kB\nSwapTotal: 10 kB\nSwapFree: 20 kB\n",
-     10, 5, 25, 0},
+     10, 5, 25, U},
     {"FirstOfRepeatedKeys",
-     "MemTotal: 10 kB\nMemTotal: 99 kB\nMemAvailable: 4 kB\nSwapFree: 0 kB\n", 10, 6, 4, 0},
+     "MemTotal: 10 kB\nMemTotal: 99 kB\nMemAvailable: 4 kB\nSwapFree: 0 kB\n", 10, 6, 4, U},
 };
+
+// The fixture's value in bytes, or the unavailable mark.
+std::uint64_t Bytes(std::uint64_t kib) { return kib == U ? QSV_UNAVAILABLE : kib * 1024; }
 
 class SysInfoFixture : public ::testing::TestWithParam<MemCase> {};
 
@@ -220,17 +226,29 @@ TEST_P(SysInfoFixture, FiguresAndSwapFileFollowMeminfo) {
   if (c.meminfo) cptest::WriteFile(dir / "meminfo", c.meminfo);
 
   const Sys s = Query();
-  EXPECT_EQ(s.at(QSV_TOTPHYSMEM), c.phys * 1024);
-  EXPECT_EQ(s.at(QSV_TOTRESMEM), c.res * 1024);
-  EXPECT_EQ(s.at(QSV_TOTAVAILMEM), c.avail * 1024);
-  EXPECT_LE(s.at(QSV_MAXSHMEM), c.avail * 1024);
-  EXPECT_LE(s.at(QSV_MAXPRMEM), c.avail * 1024);
+  EXPECT_EQ(s.at(QSV_TOTPHYSMEM), Bytes(c.phys));
+  EXPECT_EQ(s.at(QSV_TOTRESMEM), Bytes(c.res));
+  EXPECT_EQ(s.at(QSV_TOTAVAILMEM), Bytes(c.avail));
+  if (c.avail == U) {
+    EXPECT_EQ(s.at(QSV_MAXSHMEM), QSV_UNAVAILABLE);
+    EXPECT_EQ(s.at(QSV_MAXPRMEM), QSV_UNAVAILABLE);
+  } else {
+    EXPECT_LE(s.at(QSV_MAXSHMEM), c.avail * 1024);
+    EXPECT_LE(s.at(QSV_MAXPRMEM), c.avail * 1024);
+  }
 
-  // The swap file of the virtual system directory is the swap in use.
+  // The swap file of the virtual system directory is the swap in use; with
+  // no figure for it, the query fails rather than give a made-up size.
   FILESTATUS fs{};
   fs.cbFile = 77;
-  ASSERT_EQ(DosQueryPathInfo("C:\\OS2\\SYSTEM\\SWAPPER.DAT", FIL_STANDARD, &fs, sizeof fs), NO_ERROR);
-  EXPECT_EQ(fs.cbFile, c.swapInUse * 1024);
+  const APIRET rc = DosQueryPathInfo("C:\\OS2\\SYSTEM\\SWAPPER.DAT", FIL_STANDARD, &fs, sizeof fs);
+  if (c.swapInUse == U) {
+    EXPECT_EQ(rc, ERROR_NOT_READY);
+    EXPECT_EQ(fs.cbFile, 77u);
+  } else {
+    ASSERT_EQ(rc, NO_ERROR);
+    EXPECT_EQ(fs.cbFile, c.swapInUse * 1024);
+  }
   CpSetProcRoot(nullptr);
 }
 

@@ -122,23 +122,41 @@ TEST_F(Sampling, StartingSwapSizeMethodIsTheGrowthSinceTheWindowWasShown) {
     }
 }
 
-TEST_F(Sampling, AMissingSwapFileShowsTheLastSizeRead) {
+// A figure that cannot be read is unavailable (NaN, which the lines, bars and
+// histories show grey, empty and as a gap), never an old or made-up number.
+TEST_F(Sampling, ASwapFileThatCannotBeQueriedIsUnavailableNotTheLastSizeRead) {
     sys->SetMemInfo(16000, 8000, 4096, 0);
     CopyField(SWAPFILE, sizeof SWAPFILE, "C:\\NO\\SUCH\\SWAPPER.DAT");
     MemoryAndSwapSample();
-    EXPECT_EQ(ulSwapSize, 0.0f) << "none was ever read";
-    ShowBaseline();
-    EXPECT_EQ(StartingSwapSize, 0.0f);
+    EXPECT_TRUE(std::isnan(ulSwapSize));
+    EXPECT_TRUE(std::isnan(SwapGraphSize));
+    EXPECT_EQ(FigureColor(4, FigureOf(4)), kUnavailableColor);
 
     CopyField(SWAPFILE, sizeof SWAPFILE, "C:\\OS2\\SYSTEM\\SWAPPER.DAT");
     MemoryAndSwapSample();
     EXPECT_EQ(ulSwapSize, 4096.0f);
+    EXPECT_TRUE(FigureOf(4).available);
     CopyField(SWAPFILE, sizeof SWAPFILE, "C:\\NO\\SUCH\\SWAPPER.DAT");
-    sys->SetMemInfo(16000, 8000, 9999, 0);
     MemoryAndSwapSample();
-    EXPECT_EQ(ulSwapSize, 4096.0f);
+    EXPECT_TRUE(std::isnan(ulSwapSize));
     ShowBaseline();
-    EXPECT_EQ(StartingSwapSize, 4096.0f);
+    EXPECT_EQ(StartingSwapSize, 4096.0f) << "the baseline keeps the last size read";
+}
+
+TEST_F(Sampling, AGarbledMeminfoMakesItsFiguresUnavailableNotZeroInGreen) {
+    sys->WriteMemInfo("MemTotal: lots kB\nMemAvailable: 12 kB\nSwapTotal: 10 kB\nSwapFree: 4 kB\n");
+    CreationBaseline();
+    MemoryAndSwapSample();
+    for (SHORT mode : {0, 1}) {  // resident and free need the total
+        SCOPED_TRACE(mode);
+        const Figure f = FigureOf(mode);
+        EXPECT_FALSE(f.available);
+        EXPECT_EQ(FigureColor(mode, f), kUnavailableColor);
+    }
+    EXPECT_TRUE(std::isnan(AmountResGraphSize));
+    EXPECT_TRUE(FigureOf(2).available) << "available memory is told";
+    EXPECT_TRUE(FigureOf(4).available) << "so is the swap in use";
+    EXPECT_EQ(ulSwapSize, 6.0f);
 }
 
 TEST_F(Sampling, ExtremeFiguresGiveFiniteValuesOnly) {

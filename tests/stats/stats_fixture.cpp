@@ -88,6 +88,8 @@ FixtureSystem::~FixtureSystem() {
     g_drives.clear();
 }
 
+void FixtureSystem::WriteMemInfo(const std::string& text) { WriteFile(dir_ / "meminfo", text); }
+
 void FixtureSystem::SetMemInfo(unsigned long long memTotalKb, unsigned long long memAvailableKb,
                                unsigned long long swapTotalKb, unsigned long long swapFreeKb) {
     WriteFile(dir_ / "meminfo", "MemTotal:       " + std::to_string(memTotalKb) + " kB\n" +

@@ -44,6 +44,7 @@ public:
     // Memory in KiB, as /proc/meminfo gives it.
     void SetMemInfo(unsigned long long memTotalKb, unsigned long long memAvailableKb,
                     unsigned long long swapTotalKb = 0, unsigned long long swapFreeKb = 0);
+    void WriteMemInfo(const std::string& text);  // the whole file, garbled or not
     // Drive C and `further` more drives D, E ...; each answers with the
     // figures set by SetDrive (by default 1000 units of 4096 bytes, 500 free).
     void SetDriveCount(int further);
