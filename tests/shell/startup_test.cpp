@@ -1,9 +1,13 @@
 // Start-up, the message loop and shutdown, run as the whole program: the
 // order of the steps, each failure and what it shows, the command line, the
 // swap-file check and the working directory.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "resources/vndrl_11.h"
@@ -234,6 +238,38 @@ TEST_F(Startup, ALineThatCannotBeReadIsToldOfAndTheRestIsTaken) {
     EXPECT_NE(Modals()[0].text.find("line 3"), std::string::npos) << Modals()[0].text;
     EXPECT_EQ(CurPlanet, 230);
     EXPECT_NE(ReadFile(Profile()).find("\n[Vandrel\n"), std::string::npos) << "kept as it was";
+}
+
+// Another copy stopped in the middle of its save (Ctrl+Z) holds the lock: the
+// program starts on what it read, says once that the settings are held, and
+// does not wait for ever.
+TEST_F(Startup, WithTheSettingsLockHeldElsewhereItStartsAndSaysSoOnce) {
+    WriteFile(Profile(), "[Vandrel]\nCurPlanet=230\n");  // no swap directory yet: start-up writes one
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open((Profile().string() + ".lock").c_str(), O_RDWR | O_CREAT, 0666);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(ready[1], "r", 1) == 1)
+            for (;;) ::pause();
+        ::_exit(1);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run({}, 1500), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_LT(seconds, 10.0);
+    ASSERT_EQ(Modals().size(), 1u);
+    EXPECT_EQ(Modals()[0].title, "Vandrel v1.1");
+    EXPECT_NE(Modals()[0].text.find("another copy of the program is holding them"), std::string::npos)
+        << Modals()[0].text;
+    EXPECT_EQ(CurPlanet, 230) << "what it could read";
+    EXPECT_EQ(Stored(Profile(), "Swapfile"), std::nullopt) << "the file is as the other copy left it";
 }
 
 // As an ordinary user in a folder that user may not write to (root may

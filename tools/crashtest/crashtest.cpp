@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -176,9 +177,26 @@ int main(int argc, char** argv) {
     PrfSetNoticeHandler(Quiet);
     ResetState();
 
+    // How long one "Save Now" takes here (the window waits for it).
+    double saveMs = 0;
+    {
+        hini = PrfOpenProfile(0, kFile);
+        std::vector<double> times;
+        for (int i = 0; i < 50; ++i) {
+            SetState(i + 1);
+            const auto t0 = std::chrono::steady_clock::now();
+            SaveINIInfo();
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        PrfCloseProfile(hini);
+        hini = 0;
+        std::sort(times.begin(), times.end());
+        saveMs = times[times.size() / 2];
+    }
+
     std::mt19937 rng(std::random_device{}());
     int killBlends = 0, midSave = 0, older = 0;
-    long last = 0, next = 1;
+    long last = 50, next = 51;
     const auto begin = std::chrono::steady_clock::now();
     for (int round = 0; round < kills; ++round) {
         int ready[2];
@@ -238,6 +256,7 @@ int main(int argc, char** argv) {
         firstWon += g == a + 2;
     }
 
+    std::printf("one save: %.2f ms (median of 50)\n", saveMs);
     std::printf("kills: %d tried (%d in the middle of a save, %.1f s), %d blends, %d older saves back\n", kills,
                 midSave, killSeconds, killBlends, older);
     std::printf("double saves: %d tried (first copy last %d times), %d blends\n", doubles, firstWon, doubleBlends);
