@@ -208,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HiddenOnLoad,
 // A stored place from which the title bar would not show is moved wholly on
 // the 1024 x 768 screen; one that leaves the title bar to grab stays as it is.
 TEST_F(ProfileRoutines, APlaceThatHidesTheTitleBarIsMovedOnScreenAtLoadOnly) {
+    pmtest::Reset();  // the headless driver, with its 1024 x 768 screen
     hab = WinInitialize(0);
+    ASSERT_NE(hab, 0u);
     struct Case {
         const char *x, *y;
         LONG expectedX, expectedY;
