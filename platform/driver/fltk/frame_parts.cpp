@@ -427,7 +427,9 @@ private:
 // its parts; this part only forwards the mouse.
 class ClientPart : public Fl_Widget, public Part {
 public:
-    explicit ClientPart(HWND h) : Fl_Widget(0, 0, 10, 10), Part(h) {}
+    // Where the pointer rests as the client comes: a window appearing under
+    // it is no move.
+    explicit ClientPart(HWND h) : Fl_Widget(0, 0, 10, 10), Part(h) { Fl::get_mouse(rootX_, rootY_); }
     Fl_Widget* AsWidget() override { return this; }
     void Show(const WindowInfo&, TopLevel&) override {}
     void draw() override {}
@@ -440,13 +442,16 @@ public:
         const bool right = Fl::event_button() == FL_RIGHT_MOUSE;
         const bool left = Fl::event_button() == FL_LEFT_MOUSE;
         switch (event) {
-            case FL_ENTER:
-                // Coming in from the title bar in one motion is a move too.
-                pm::input::MouseEvent(top->Hwnd(), mx, my, M::Move);
+            case FL_ENTER:  // coming in from the title bar in one motion is a move too
+            case FL_MOVE:
+            case FL_DRAG:
+                if (Fl::event_x_root() != rootX_ || Fl::event_y_root() != rootY_) {
+                    rootX_ = Fl::event_x_root();
+                    rootY_ = Fl::event_y_root();
+                    pm::input::MouseEvent(top->Hwnd(), mx, my, M::Move);
+                }
                 return 1;
             case FL_LEAVE: return 1;
-            case FL_MOVE:
-            case FL_DRAG: pm::input::MouseEvent(top->Hwnd(), mx, my, M::Move); return 1;
             case FL_PUSH: {
                 // Every second press in quick succession is a double click;
                 // the first arrives as a plain press.
@@ -462,6 +467,9 @@ public:
             default: return Fl_Widget::handle(event);
         }
     }
+
+private:
+    int rootX_ = 0, rootY_ = 0;  // the pointer's last place on the screen
 };
 
 }  // namespace

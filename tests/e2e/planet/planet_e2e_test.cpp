@@ -275,6 +275,88 @@ TEST_F(PlanetE2eTest, TheWaitPointerUntilTheMouseFirstMovesOverTheClientThenTheP
   EXPECT_EQ(PlanetPointerShown(*later), id);
 }
 
+TEST_F(PlanetE2eTest, AWindowAppearingUnderTheRestingPointerShowsTheWaitPointerUntilItMoves) {
+  const std::vector<CursorImage> watch = WatchCursor(x_.Display());
+  if (watch.empty()) GTEST_SKIP() << "the pointer cannot be read without XFixes";
+  auto isWatch = [&](const CursorImage& c) {
+    for (const CursorImage& w : watch)
+      if (SameImage(w, c)) return true;
+    return false;
+  };
+  // Where the client will be: the frame's lower-left corner at (300, 300).
+  const Point over{300 + kBorder + 120, x_.Height() - 300 - 111 + kBorder + kTitle + kMenuBar + 30};
+  desk_.MouseMove(over);
+  Start();
+  ASSERT_GE(over.x, client_.x);
+  ASSERT_GE(over.y, client_.y);
+  std::optional<CursorImage> resting;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        resting = CurrentCursor(x_.Display());
+        return resting && isWatch(*resting);
+      },
+      3s))
+      << "not the wait pointer under a resting mouse: " << (resting ? resting->w : 0) << " x "
+      << (resting ? resting->h : 0);
+  // And no planet pointer comes while the mouse rests and the planet turns
+  // (the watch may be animated: its pictures are not all known).
+  for (int i = 0; i < 14; ++i) {
+    std::this_thread::sleep_for(50ms);
+    auto now = CurrentCursor(x_.Display());
+    ASSERT_TRUE(now);
+    ASSERT_EQ(PlanetPointerShown(*now), 0u) << "the planet pointer came without a move";
+  }
+  desk_.MouseMove({over.x + 5, over.y});
+  std::optional<CursorImage> moved;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        moved = CurrentCursor(x_.Display());
+        return moved && PlanetPointerShown(*moved);
+      },
+      3s))
+      << "not a planet pointer after the first move";
+}
+
+// Stars show around the planet, the planet's own pixels as they are.
+TEST_F(PlanetE2eTest, WithStarsOnTheStarsShowAroundEachPlanet) {
+  const IMAGEDEF* stars = FindImage(7007, IMG_BITMAP);
+  ASSERT_TRUE(stars);
+  Start({{"StarsActive", "1"}, {"StarType", "6172"}, {"CurPlanet", "201"}, {"PlanetTimer", "1000"}});
+  const long planets[] = {201, 202, 203};
+  for (std::size_t i = 0; i < std::size(planets); ++i) {
+    const long planet = planets[i];
+    SCOPED_TRACE(planet);
+    if (i > 0) {
+      std::this_thread::sleep_for(1s);  // two quick clicks would be a double click
+      desk_.Click(InSquare(), 3);       // the next planet
+    }
+    int frame = 0, starPixels = 0;
+    Screenshot shot;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          shot = Screenshot::Grab(x_);
+          for (int k = 0; k < 3 && !frame; ++k) {
+            const IMAGEDEF* img = FindImage(ULONG((planet - 200) * 100 + 201 + k), IMG_BITMAP);
+            bool same = true;
+            int lit = 0;
+            for (int dy = 0; dy < 64 && same; ++dy)
+              for (int dx = 0; dx < 64 && same; ++dx) {
+                const bool background = img->pixels[(dy / 2) * 32 + dx / 2] == 0;
+                const Rgb want = PaletteRgb(background ? *stars : *img, dx / 2, dy / 2);
+                same = shot.Pixel(square_.x + dx, square_.y + dy) == want;
+                lit += background && want != Rgb{0, 0, 0};
+              }
+            if (same) frame = k + 1, starPixels = lit;
+          }
+          return frame != 0;
+        },
+        4s))
+        << "the square is not the planet over the stars";
+    EXPECT_GT(starPixels, 40) << "hardly a star shows";
+    shot.Crop({square_.x - 8, square_.y - 8, 80, 80}).SavePng("planet/stars-" + std::to_string(planet) + ".png");
+  }
+}
+
 // Icon 5555 on the system-menu button of the title bar and in the window list.
 TEST_F(PlanetE2eTest, TheIconShowsOnTheSystemMenuButtonAndInTheWindowList) {
   Start();

@@ -212,6 +212,60 @@ TEST_F(StatsE2e, SwapLineTakesItsThresholdColour) {
   }
 }
 
+// On this machine's figures every line keeps its whole label, read back by
+// OCR, in the narrow frame and beside the history graph.
+TEST_F(StatsE2e, EveryNumericLineShowsItsWholeLabel) {
+  const std::vector<std::string> labels = {"Kb resident",   "Kb free",       "Kb avail.",    "Kb to alloc.",
+                                           "Kb swap file", "Kb Avail on C", "Kb Avail on D"};
+  for (int width : {260, 309}) {
+    SCOPED_TRACE(width);
+    WriteProfile({{"XPosition", "300"}, {"YPosition", "300"}, {"RandomPlanet", "0"}, {"AboutActive", "0"},
+                  {"StatsType", "6131"}, {"StatsBoth", width == 309 ? "1" : "0"}});
+    Launch({"d"}, {"LC_ALL=C"});  // D: is unavailable on a machine with one filesystem
+    auto w = desk_.FindWindow(kFrameName, 10s);
+    ASSERT_TRUE(w);
+    frame_ = *w;
+    ASSERT_TRUE(WaitFor([&] { return desk_.Geometry(frame_).value_or(Rect{}).w == width; }, 5s));
+    f_ = desk_.Geometry(frame_).value_or(Rect{});
+    // The line's right end: before the graph, else the client's edge.
+    const int right = width == 309 ? 247 : 258;
+    // Screenshots of each line first (reading them takes a while), then OCR.
+    std::vector<Screenshot> lines;
+    std::string lastKey;
+    // Two rounds of the lines (a busy machine takes a while over a
+    // screenshot and may miss a second), three at most.
+    const auto until = std::chrono::steady_clock::now() + 3 * labels.size() * 1s;
+    while (std::chrono::steady_clock::now() < until && lines.size() < 2 * labels.size()) {
+      Screenshot s = Shot();
+      std::string key;
+      int ink = 0;
+      for (int y = 1; y <= 17; ++y)
+        for (int x = 74; x <= right; ++x) {
+          const Rgb c = At(s, x, y);
+          key += {char(c.r), char(c.g), char(c.b)};
+          ink += std::max({c.r, c.g, c.b}) > 60;
+        }
+      if (ink > 20 && key != lastKey) {
+        lastKey = key;
+        lines.push_back(std::move(s));
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    std::vector<std::string> read;
+    for (const Screenshot& s : lines) {
+      read.push_back(Ocr(s, 1, 17, 74, right));
+      Save(s, "labels-" + std::to_string(width) + "-" + std::to_string(read.size()));
+    }
+    for (const std::string& label : labels) {
+      bool whole = false;
+      for (const std::string& t : read) whole = whole || t.find(label) != std::string::npos;
+      EXPECT_TRUE(whole) << "\"" << label << "\" never read whole; read: " << ::testing::PrintToString(read);
+    }
+    program_->Kill();
+    program_.reset();
+  }
+}
+
 // Each display mode, from the profile, with what it must look like.
 TEST_F(StatsE2e, NumericalOnly) {
   Start({{"StatsType", "6131"}});
