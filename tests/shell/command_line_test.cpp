@@ -81,6 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"e", "M"}, 0, "", "", true, 5, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+TEST_F(Options, EveryDriveLetterInEitherCaseSetsItsDriveWithoutADialog) {
+    for (char c = 'C'; c <= 'L'; ++c) {
+        for (char letter : {c, char(c - 'A' + 'a')}) {
+            ResetState();
+            pmtest::Reset();
+            EXPECT_EQ(Run({std::string(1, letter)}, 100), 0) << letter;
+            EXPECT_EQ(HighDriveLetter, c - 'A' + 1) << letter;
+            EXPECT_TRUE(Modals().empty()) << letter;
+        }
+    }
+}
+
 TEST_F(Options, ADisplayThatCannotBeOpenedIsOneLineOnTheTerminalAndExitCodeOne) {
     pmtest::InjectFault(pmtest::Fault::Initialize, 1);
     ::testing::internal::CaptureStderr();
