@@ -224,6 +224,9 @@ void LayoutFrame(HWND frame) {
             cl->cy = std::max(top - bottom, 0);
             newCx = cl->cx;
             newCy = cl->cy;
+            // CS_SIZEREDRAW: a client that changes size paints all of itself
+            // again, so nothing of the old layout stays at its edges.
+            if ((cl->classStyle & CS_SIZEREDRAW) && (oldCx != newCx || oldCy != newCy)) cl->invalid = true;
         }
         f->invalid = true;
         c.Notify(frame, pmdrv::kLayout | pmdrv::kGeometry);
@@ -443,6 +446,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
             w->cy = std::max<LONG>(cy, 0);
         }
         sizeChanged = w->cx != oldCx || w->cy != oldCy;
+        if (sizeChanged && (w->classStyle & CS_SIZEREDRAW)) w->invalid = true;
         if (fl & SWP_SHOW) w->style |= WS_VISIBLE;
         if (fl & SWP_HIDE) w->style &= ~WS_VISIBLE;
         if (fl & SWP_MINIMIZE) w->minimized = true;

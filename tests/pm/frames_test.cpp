@@ -160,3 +160,31 @@ TEST_F(Frames, CloseFromTheSystemMenuReachesTheClientAsClose) {
 }
 
 }  // namespace
+
+// CS_SIZEREDRAW: a client whose size changes paints afresh (the width of a
+// wider layout must not leave its last columns behind); a move does not.
+TEST_F(Frames, ASizeRedrawClientPaintsAgainWhenItsSizeChangesOnly) {
+    struct Step {
+        const char* what;
+        LONG cx, cy;
+        ULONG fl;
+        bool paints;
+    };
+    const Step steps[] = {
+        {"narrower", 260, 111, SWP_SIZE, true},
+        {"moved", 0, 0, SWP_MOVE, false},
+        {"same size", 260, 111, SWP_SIZE, false},
+        {"lower", 260, 66, SWP_SIZE, true},
+        {"wider", 309, 66, SWP_SIZE, true},
+    };
+    HWND client = 0;
+    HWND frame = MakeFrame(0xCA17, &client);
+    ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 10, 10, 309, 111, SWP_SIZE | SWP_MOVE | SWP_SHOW));
+    Drain();
+    for (const Step& s : steps) {
+        Log().clear();
+        ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 20, 20, s.cx, s.cy, s.fl));
+        Drain();
+        EXPECT_EQ(CountOf(MessagesTo(client), WM_PAINT), s.paints ? 1 : 0) << s.what;
+    }
+}
