@@ -24,6 +24,8 @@ VANDREL_PACKAGES=(
   faketime
   # the benchmark: its floor program (Xlib), the peers it compares with, perf
   libx11-dev conky-std wmmemload linux-perf
+  # window managers the end-to-end tests run under (xfwm4 reads its settings over D-Bus)
+  openbox icewm xfwm4 dbus-daemon
 )
 
 vandrel_say() { printf '%s\n' "$*" >&2; }

@@ -123,6 +123,8 @@ struct WindowInfo {
     bool inWindowList = false;
     std::string windowListTitle;
     ULONG messageBoxStyle = 0;  // message boxes: MB_* style
+    bool active = false;      // the active top-level: the one that should have the keyboard
+    HWND transientFor = 0;    // dialogs: the top-level they stay above on the desktop
 };
 
 struct MenuItemInfo {

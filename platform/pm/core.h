@@ -100,6 +100,7 @@ struct Window {
     std::vector<HWND> frameControls;  // a frame's title bar, system menu ..., attached or not
     bool keyboardMove = false;        // SC_MOVE: arrows move the frame until Enter or Esc
     int moveStartX = 0, moveStartY = 0;
+    HWND lastFocus = 0;       // the control in it that had the focus last
 
     // Menus (Kind::Menu).
     std::vector<MenuNode> menu;
@@ -251,6 +252,14 @@ Rgb ColorIndexToRgb(LONG color);
 // Test support (testing.cpp): faults on demand, the log of texts drawn.
 bool ConsumeFault(Fault f);
 void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::string& text);
+
+// Activation (activation.cpp).  The top-level a dialog stays above on the
+// desktop (its owner's, or the main frame for a box the desktop owns), and
+// the window that gets the keyboard back when a modal window has gone.
+HWND TransientOwnerLocked(const Window& w);
+void ActivateAfterModal(HWND ownerTop, HWND activeBefore);
+// Remembers the focus as its top-level's last (the model lock is held).
+void NoteFocusLocked(HWND control);
 
 // Close signals (signals.cpp): SIGTERM, SIGINT and SIGHUP close the program
 // while the connection is open.  The loop takes one as a close of the main

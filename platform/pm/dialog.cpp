@@ -89,8 +89,10 @@ void DisableForModal(HWND dialog, bool systemModal, HWND ownerTop, int delta) {
 // destroys it.  Returns what WinDismissDlg was given.
 ULONG RunModal(HWND dialog, HWND ownerTop, bool systemModal) {
     Core& c = TheCore();
+    HWND activeBefore;
     {
         std::lock_guard lock(c.mu);
+        activeBefore = c.active;
         c.modalStack.push_back(dialog);
         if (Window* w = c.FindWindow(dialog)) w->style |= WS_VISIBLE;
     }
@@ -116,6 +118,7 @@ ULONG RunModal(HWND dialog, HWND ownerTop, bool systemModal) {
         st.erase(std::remove(st.begin(), st.end(), dialog), st.end());
     }
     WinDestroyWindow(dialog);
+    ActivateAfterModal(ownerTop, activeBefore);
     return result;
 }
 
@@ -279,6 +282,7 @@ void ClickButton(HWND control) {
             default: notify = true; break;
         }
         c.focus = control;
+        NoteFocusLocked(control);
     }
     if (push) PostInternal(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
     else if (notify) WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPFROMHWND(control));

@@ -169,7 +169,9 @@ void ListSelected(HWND combo, int index) {
 void FocusChanged(HWND control) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    if (c.FindWindow(control)) c.focus = control;
+    if (!c.FindWindow(control)) return;
+    c.focus = control;
+    NoteFocusLocked(control);
 }
 
 }  // namespace pm::input

@@ -40,6 +40,8 @@ bool Query(HWND hwnd, WindowInfo& info) {
     info.inWindowList = w->inWindowList;
     info.windowListTitle = w->windowListTitle;
     info.messageBoxStyle = w->messageBoxStyle;
+    info.active = c.active == hwnd;
+    info.transientFor = TransientOwnerLocked(*w);
     return true;
 }
 

@@ -669,6 +669,7 @@ BOOL WinSetFocus(HWND, HWND hwndNewFocus) {
     if (!c.FindWindow(hwndNewFocus)) return FALSE;
     HWND old = c.focus;
     c.focus = hwndNewFocus;
+    NoteFocusLocked(hwndNewFocus);
     c.Notify(TopLevelOfLocked(hwndNewFocus), pmdrv::kFocus);
     if (old && old != hwndNewFocus) c.Notify(TopLevelOfLocked(old), pmdrv::kFocus);
     return TRUE;

@@ -24,9 +24,11 @@ using ProfileSettings = std::vector<std::pair<std::string, std::string>>;
 class VandrelE2e : public ::testing::Test {
  protected:
   // `area` names the screenshot folder; `dirTemplate` is for mkdtemp (some
-  // tests need a short path).
-  explicit VandrelE2e(std::string area, std::string dirTemplate = "/tmp/vandrel-e2e-XXXXXX")
-      : area_(std::move(area)), template_(std::move(dirTemplate)) {}
+  // tests need a short path); `screen` sizes the X server and names its
+  // window manager.
+  explicit VandrelE2e(std::string area, std::string dirTemplate = "/tmp/vandrel-e2e-XXXXXX",
+                      XServer::Options screen = {})
+      : x_(std::move(screen)), area_(std::move(area)), template_(std::move(dirTemplate)) {}
 
   void SetUp() override {
     std::string tmpl = template_;

@@ -11,6 +11,7 @@
 
 #include "platform/driver/fltk/fltk_driver.h"
 #include "platform/driver/fltk/parts.h"
+#include "platform/driver/fltk/wm_hints.h"
 #include "platform/pm.h"
 
 namespace fltkdrv {
@@ -130,6 +131,9 @@ void TopLevel::Sync(unsigned changes) {
     SyncVisibility();
     // Brought to the top: raise it (a newly shown window is on top already).
     if ((changes & pmdrv::kStack) && wasShown && shown() && visible()) show();
+    // pm handed the keyboard to this window (a modal one above it closed).
+    if ((changes & pmdrv::kStack) && info_.active && shown() && visible())
+        wm::Activate(*this, FltkDriver::Instance()->WindowManagerPresent());
     if (changes & (kCreated | pmdrv::kFocus | pmdrv::kLayout | pmdrv::kControls)) SyncFocus();
 }
 
@@ -309,11 +313,7 @@ void TopLevel::AfterShow() {
             // Without a window manager the property is all a task bar reads.
             XDeleteProperty(fl_display, xid, state);
         }
-        if (IsDialog()) {
-            // Window managers keep a dialog above its owner.
-            if (TopLevel* owner = drv->Find(info_.owner ? info_.owner : 0))
-                if (owner->shown()) XSetTransientForHint(fl_display, xid, fl_xid(owner));
-        }
+        if (IsDialog()) wm::SetDialogHints(*this, drv->Find(info_.transientFor));
     }
     drv->ApplyPointer(this);
     if (info_.modal) drv->RaiseNewestModal();
@@ -447,12 +447,29 @@ int TopLevel::handle(int event) {
 void TopLevel::resize(int X, int Y, int W, int H) {
     bool moved = X != x() || Y != y();
     Fl_Window::resize(X, Y, W, H);
+    if (programGeometry_ || !shown() || !visible()) return;
+    const int cx = std::max(info_.cx, 1), cy = std::max(info_.cy, 1);
+    if (W != cx || H != cy) {
+        // The window's sizes are fixed, whatever a window manager or a pager
+        // asks (the size hints say so, but not every one listens); a size of
+        // an earlier request of ours passing by is put right the same way.
+        // A window manager that insists gets its way after a few tries.
+        constexpr int kMaxRestores = 3;
+        if (++foreignSizes_ <= kMaxRestores) SetGeometry(info_.x, Fl::h() - (info_.y + cy), cx, cy);
+        return;
+    }
+    foreignSizes_ = 0;
     // A window manager placed or moved the window: pm learns where it is.
     // (Without one only we move windows, and FLTK's own first placement is
-    // undone in AfterShow.)
-    if (!programGeometry_ && moved && shown() && visible() && FltkDriver::Instance()->WindowManagerPresent()) {
-        int dy = Fl::h() - (Y + H);
-        if (X != info_.x || dy != info_.y) pm::input::Moved(hwnd_, X, dy);
+    // undone in AfterShow.)  Some pass through the old corner on the way (a
+    // resize first, the move after); every step is reported, the last one
+    // included, so pm ends where the window is.
+    if (!moved || !FltkDriver::Instance()->WindowManagerPresent()) return;
+    int dy = Fl::h() - (Y + H);
+    if (X != info_.x || dy != info_.y) {
+        info_.x = X;
+        info_.y = dy;
+        pm::input::Moved(hwnd_, X, dy);
     }
 }
 

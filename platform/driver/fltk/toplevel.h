@@ -100,6 +100,7 @@ private:
     std::vector<unsigned char> rgb_;  // one blit's pixels, when the display needs converting
     bool programGeometry_ = false;
     bool iconic_ = false;            // iconified through the window manager
+    int foreignSizes_ = 0;           // sizes not ours seen in a row
 };
 
 }  // namespace fltkdrv
