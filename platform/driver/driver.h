@@ -189,5 +189,8 @@ void FocusChanged(HWND control);          // the user moved the focus to a contr
 // this now and then so timers and posted messages go on.  Returns the time in
 // ms until the next timer is due (-1: none).
 std::int64_t Pump();
+// True once the program is ending (its loop will see WM_QUIT): a loop of the
+// toolkit's own, an open menu, should end too.
+bool QuitPending();
 
 }  // namespace pm::input

@@ -448,7 +448,12 @@ std::int64_t Pump() {
         {
             std::lock_guard lock(c.mu);
             if (!c.hmq) return -1;
-            if (!c.queue.empty()) {
+            if (TakeCloseSignalLocked(q)) {
+                if (q.msg == WM_QUIT) {  // for the loop proper, as above
+                    c.queue.push_front(q);
+                    break;
+                }
+            } else if (!c.queue.empty()) {
                 if (c.queue.front().msg == WM_QUIT) break;  // the loop proper ends the program
                 q = c.queue.front();
                 c.queue.pop_front();
@@ -460,6 +465,13 @@ std::int64_t Pump() {
     }
     std::lock_guard lock(c.mu);
     return NextTimeout();
+}
+
+bool QuitPending() {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    return !c.hmq || c.quitPosted > 0 ||
+           std::any_of(c.queue.begin(), c.queue.end(), [](const QMSG& q) { return q.msg == WM_QUIT; });
 }
 
 }  // namespace pm::input

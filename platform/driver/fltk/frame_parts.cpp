@@ -114,8 +114,19 @@ public:
 private:
     static void Tick(void* self) {
         std::int64_t ms = pm::input::Pump();
+        if (pm::input::QuitPending()) CloseMenu();
         double seconds = ms < 0 ? 0.25 : std::min<double>(std::max<std::int64_t>(ms, 1), 250) / 1000.0;
         Fl::repeat_timeout(seconds, Tick, self);
+    }
+    // The program is ending (a close signal came): the pull-down goes as
+    // Escape takes it, so the loop proper can end.
+    static void CloseMenu() {
+        Fl_Window* menu = Fl::grab();
+        if (!menu) return;
+        const int key = Fl::e_keysym;
+        Fl::e_keysym = FL_Escape;
+        Fl::handle(FL_KEYBOARD, menu);
+        Fl::e_keysym = key;
     }
 };
 
