@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -110,9 +111,12 @@ void Desktop::Key(WindowId w, const std::vector<std::string>& keys) const {
   std::vector<std::string> args = {"key", "--window", std::to_string(w)};
   Append(args, keys);
   ToWindow(w, args);
-  // A key that closed its window could not be released there: release it
-  // now, or it stays down and repeats into whatever window comes next.
-  if (!RunCommand({"xdotool", "getwindowname", std::to_string(w)}, {x_.DisplayEnv()}).ok()) {
+  // xdotool presses keys through the server when the window has the focus
+  // and sends the release to the window itself.  A key that closed its window,
+  // or opened another that took the focus, was not released in the server:
+  // release it now, or it stays down and repeats into whatever has the focus.
+  auto focus = RunCommand({"xdotool", "getwindowfocus"}, {x_.DisplayEnv()});
+  if (!focus.ok() || std::strtoul(focus.out.c_str(), nullptr, 10) != w) {
     std::vector<std::string> up = {"keyup"};
     Append(up, keys);
     try {
