@@ -48,8 +48,10 @@ std::ostream& operator<<(std::ostream& os, const Where& w);
 void WriteFile(const std::filesystem::path& p, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& p);
 
-// Waits until neither worker is drawing (both completion flags set).
-bool WorkersIdle(int timeoutMs = 5000);
+// Waits until neither worker is drawing (both completion flags set).  The
+// bound is generous: a ThreadSanitizer run on a loaded machine is slow, and
+// a worker that never ends still fails.
+bool WorkersIdle(int timeoutMs = 30000);
 
 // The keys of application "Vandrel" in the profile file, in file order.
 std::vector<std::string> ProfileKeys(const std::filesystem::path& file);
