@@ -108,7 +108,15 @@ class FrameGeometry : public WindowManagerE2e {};
 
 TEST_P(FrameGeometry, TheLowerLeftCornerStaysThroughTenHideShowCyclesAndTheWidthChanges) {
     Start({{"XPosition", "300"}, {"YPosition", "200"}});
-    const Point corner = Corner();
+    // A window manager may still move new windows out of the way of its
+    // panels: the corner counts from when it has settled.
+    Point corner = Corner();
+    for (int still = 0; still < 5;) {
+        std::this_thread::sleep_for(200ms);
+        const Point now = Corner();
+        still = now == corner ? still + 1 : 0;
+        corner = now;
+    }
     for (int i = 0; i < 10; ++i) {
         desk_.Key(main_, {"alt+d"});
         ASSERT_TRUE(WaitForSize(260, 66)) << "cycle " << i;
