@@ -107,14 +107,19 @@ BOOL PmUseDriver(pmdrv::Driver* driver) {
 
 HAB WinInitialize(ULONG) {
     Core& c = TheCore();
-    std::lock_guard lock(c.mu);
+    std::unique_lock lock(c.mu);
     const char* kUnknown = "the display could not be opened";
     if (ConsumeFault(Fault::Initialize)) {
         InitFailure() = kUnknown;
         return 0;
     }
     if (c.hab) return c.hab;
-    if (!c.driver || !c.driver->Open()) {
+    // Opening takes the toolkit's lock, which comes before ours.
+    pmdrv::Driver* driver = c.driver;
+    lock.unlock();
+    const bool opened = driver && driver->Open();
+    lock.lock();
+    if (!opened) {
         InitFailure() = c.driver ? c.driver->OpenFailure() : "";
         if (InitFailure().empty()) InitFailure() = kUnknown;
         return 0;

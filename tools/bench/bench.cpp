@@ -337,7 +337,8 @@ struct Result {
     std::string name;
     StartTimes start;
     double own = -1, x = -1;  // CPU seconds per 120 s
-    double wakeups = -1;      // per second
+    double wakeups = -1;      // per second, all threads
+    double mainWakeups = -1;  // per second, the main thread alone
     long rssKb = -1, pssKb = -1;
     long threads = -1, maxThreads = -1;
     bool died = false;
@@ -430,6 +431,8 @@ std::vector<Result> RunOnce(const std::vector<const Program*>& order, double war
             for (const auto& [tid, s] : r.slicesLast) n += s - (r.slices0.count(tid) ? r.slices0[tid] : 0);
             res.wakeups = double(n) / elapsed;
         }
+        if (r.slices0.count(r.pid) && r.slicesLast.count(r.pid))
+            res.mainWakeups = double(r.slicesLast[r.pid] - r.slices0[r.pid]) / elapsed;
         res.rssKb = memory[i].first;
         res.pssKb = memory[i].second;
         res.threads = StatusField(r.pid, "Threads:");
@@ -453,14 +456,15 @@ std::string Fixed(double v, int decimals) {
 }
 
 void PrintTable(const std::vector<Result>& rs) {
-    std::printf("%-10s %7s %7s %7s %9s %7s %7s %8s %9s %9s\n", "program", "own", "X", "own+X", "wakeups/s",
-                "RSS MB", "PSS MB", "threads", "mapped", "planet");
-    std::printf("%-10s %7s %7s %7s %9s %7s %7s %8s %9s %9s\n", "", "s/120s", "s/120s", "s/120s", "", "", "",
-                "end/max", "ms", "ms");
+    std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s\n", "program", "own", "X", "own+X", "wakeups/s",
+                "main", "RSS MB", "PSS MB", "threads", "mapped", "planet");
+    std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s\n", "", "s/120s", "s/120s", "s/120s", "all", "thread",
+                "", "", "end/max", "ms", "ms");
     for (const Result& r : rs) {
         std::string th = r.threads < 0 ? "-" : std::to_string(r.threads) + "/" + std::to_string(r.maxThreads);
-        std::printf("%-10s %7s %7s %7s %9s %7s %7s %8s %9s %9s%s\n", r.name.c_str(), Fixed(r.own, 3).c_str(),
+        std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s%s\n", r.name.c_str(), Fixed(r.own, 3).c_str(),
                     Fixed(r.x, 3).c_str(), Fixed(r.own + r.x, 3).c_str(), Fixed(r.wakeups, 1).c_str(),
+                    Fixed(r.mainWakeups, 1).c_str(),
                     Fixed(r.rssKb / 1024.0, 1).c_str(), Fixed(r.pssKb / 1024.0, 2).c_str(), th.c_str(),
                     Fixed(r.start.mapped, 1).c_str(), Fixed(r.start.planet, 1).c_str(), r.died ? "  DIED" : "");
     }
@@ -475,8 +479,8 @@ const Result* Find(const std::vector<Result>& rs, const std::string& name) {
 void PrintRatios(const std::vector<Result>& rs, const std::vector<Program>& programs) {
     const Result* wm = Find(rs, "wmmemload");
     const Result* conky = Find(rs, "conky");
-    std::printf("\n%-10s %12s %12s %12s %16s\n", "Vandrel", "/ floor", "/ wmmemload", "/ conky",
-                "wakeups - floor");
+    std::printf("\n%-10s %12s %12s %12s %16s %16s\n", "Vandrel", "/ floor", "/ wmmemload", "/ conky",
+                "wakeups - floor", "main - floor");
     for (const Program& p : programs) {
         if (p.kind != "vandrel") continue;
         const Result* v = Find(rs, p.name);
@@ -487,8 +491,9 @@ void PrintRatios(const std::vector<Result>& rs, const std::vector<Program>& prog
         };
         std::string dw = fl ? Fixed(std::fabs(v->wakeups - fl->wakeups), 1) : "-";
         if (fl && v->wakeups < fl->wakeups) dw = "-" + dw;
-        std::printf("%-10s %12s %12s %12s %16s\n", p.name.c_str(), ratio(fl).c_str(), ratio(wm).c_str(),
-                    ratio(conky).c_str(), dw.c_str());
+        const std::string dm = fl && v->mainWakeups >= 0 ? Fixed(std::fabs(v->mainWakeups - fl->mainWakeups), 1) : "-";
+        std::printf("%-10s %12s %12s %12s %16s %16s\n", p.name.c_str(), ratio(fl).c_str(), ratio(wm).c_str(),
+                    ratio(conky).c_str(), dw.c_str(), ((fl && v->mainWakeups < fl->mainWakeups ? "-" : "") + dm).c_str());
     }
 }
 
