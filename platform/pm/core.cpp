@@ -145,8 +145,9 @@ BOOL WinTerminate(HAB hab) {
     std::vector<HWND> tops = c.topLevels;
     lock.unlock();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) WinDestroyWindow(*it);
-    lock.lock();
+    // Not under the model lock: its thread may be waiting for it.
     RemoveCloseSignals();
+    lock.lock();
     c.handles.Remove(c.hab);
     c.hab = 0;
     c.timers.clear();

@@ -262,7 +262,8 @@ void ActivateAfterModal(HWND ownerTop, HWND activeBefore);
 void NoteFocusLocked(HWND control);
 
 // Close signals (signals.cpp): SIGTERM, SIGINT and SIGHUP close the program
-// while the connection is open.  The loop takes one as a close of the main
+// while the connection is open.  RemoveCloseSignals must not be called with
+// the model lock held.  The loop takes one as a close of the main
 // frame (or WM_QUIT before there is a frame).
 void InstallCloseSignals();
 void RemoveCloseSignals();

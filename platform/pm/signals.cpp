@@ -3,7 +3,8 @@
 // its own shutdown with status 0.
 //
 // The handler only counts and writes a byte to a pipe; a small thread blocked
-// on that pipe wakes the message loop, which turns the count into a close.
+// on that pipe, for as long as the connection is open, wakes the message
+// loop, which turns the count into a close.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -25,29 +26,28 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[std::size(kCloseSignals)];
 bool g_installed = false;
+std::thread g_watcher;
+constexpr char kSignalByte = 1, kStopByte = 0;
 
 void OnCloseSignal(int) {
     const int saved = errno;
     g_pending.fetch_add(1, std::memory_order_relaxed);
-    const char byte = 1;
-    ssize_t ignored = write(g_pipe[1], &byte, 1);  // a full pipe already wakes the watcher
+    ssize_t ignored = write(g_pipe[1], &kSignalByte, 1);  // a full pipe already wakes the watcher
     (void)ignored;
     errno = saved;
 }
 
-// Lives as long as the process; it sleeps in read() until a signal comes.
+// Sleeps in read() until a signal comes, or the stop byte.
 void WatchSignals() {
-    char buf[64];
+    char byte;
     for (;;) {
-        ssize_t n = read(g_pipe[0], buf, sizeof buf);
-        if (n > 0) {
-            // Under the model lock: the connection may be opening or closing.
-            Core& c = TheCore();
-            std::lock_guard lock(c.mu);
-            c.Wake();
-        }
-        else if (n < 0 && errno == EINTR) continue;
-        else return;
+        ssize_t n = read(g_pipe[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || byte == kStopByte) return;
+        // Under the model lock: the connection may be opening or closing.
+        Core& c = TheCore();
+        std::lock_guard lock(c.mu);
+        c.Wake();
     }
 }
 
@@ -59,8 +59,8 @@ void InstallCloseSignals() {
         if (pipe2(g_pipe, O_CLOEXEC) != 0) return;
         // The handler must never block on a full pipe.
         fcntl(g_pipe[1], F_SETFL, fcntl(g_pipe[1], F_GETFL) | O_NONBLOCK);
-        std::thread(WatchSignals).detach();
     }
+    g_watcher = std::thread(WatchSignals);
     struct sigaction sa {};
     sa.sa_handler = OnCloseSignal;
     sigemptyset(&sa.sa_mask);
@@ -74,6 +74,11 @@ void RemoveCloseSignals() {
     for (std::size_t i = 0; i < std::size(kCloseSignals); ++i) sigaction(kCloseSignals[i], &g_previous[i], nullptr);
     g_installed = false;
     g_pending.store(0, std::memory_order_relaxed);
+    // The thread goes with the connection (a process that forks later, as
+    // tests do, has no thread of ours left).  The pipe holds it at most a few
+    // signal bytes ahead of the stop byte, which then blocks a moment at worst.
+    while (write(g_pipe[1], &kStopByte, 1) < 0 && (errno == EINTR || errno == EAGAIN)) std::this_thread::yield();
+    if (g_watcher.joinable()) g_watcher.join();
 }
 
 bool TakeCloseSignalLocked(QMSG& q) {
