@@ -150,8 +150,8 @@ BOOL WinTerminate(HAB hab) {
     lock.lock();
     c.handles.Remove(c.hab);
     c.hab = 0;
-    c.timers.clear();
-    c.queue.clear();
+    c.timers.Clear();
+    c.queue.Clear();
     const bool close = c.driver && c.driverOpen;
     c.driverOpen = false;
     lock.unlock();
@@ -168,6 +168,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
     if (ConsumeFault(Fault::CreateMsgQueue)) return 0;
     if (c.hmq) return 0;  // one queue, on the main thread
     c.hmq = c.handles.Add(HandleType::Queue, &c);
+    c.handOver.Open();
     return c.hmq;
 }
 
@@ -177,11 +178,10 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     if (!hmq || hmq != c.hmq) return FALSE;
     c.handles.Remove(c.hmq);
     c.hmq = 0;
-    c.queue.clear();
+    c.queue.Clear();
     // Threads waiting for the main thread to run something for them (a
     // message box) get their answer now: there is no loop left to run it.
-    c.requests.clear();
-    c.requestDone.notify_all();
+    c.handOver.Close();
     return TRUE;
 }
 
@@ -189,16 +189,13 @@ namespace pm {
 // ---------------------------------------------------------------- queue
 void PostInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Core& c = TheCore();
-    {
-        std::lock_guard lock(c.mu);
-        QMSG q{};
-        q.hwnd = hwnd;
-        q.msg = msg;
-        q.mp1 = mp1;
-        q.mp2 = mp2;
-        q.time = ULONG(c.Now());
-        c.queue.push_back(q);
-    }
+    QMSG q{};
+    q.hwnd = hwnd;
+    q.msg = msg;
+    q.mp1 = mp1;
+    q.mp2 = mp2;
+    q.time = ULONG(c.Now());
+    c.queue.Post(q);
     c.Wake();
 }
 
@@ -245,55 +242,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 namespace pm {
 void RunOnMainThread(std::function<void()> work) {
     Core& c = TheCore();
-    auto request = std::make_shared<Core::Request>();
-    request->work = std::move(work);
-    std::unique_lock lock(c.mu);
-    if (!c.hmq) return;  // no loop to run it
-    c.requests.push_back(request);
-    lock.unlock();
-    c.Wake();
-    lock.lock();
-    c.requestDone.wait(lock, [&] { return request->done || !c.hmq; });
+    c.handOver.Run(std::move(work), [&c] { c.Wake(); });
 }
 
 namespace {
-
-// Runs requests handed over by other threads; true when one ran.
-bool RunRequests() {
-    Core& c = TheCore();
-    std::shared_ptr<Core::Request> request;
-    {
-        std::lock_guard lock(c.mu);
-        if (c.requests.empty()) return false;
-        request = c.requests.front();
-        c.requests.pop_front();
-    }
-    request->work();
-    {
-        std::lock_guard lock(c.mu);
-        request->done = true;
-    }
-    c.requestDone.notify_all();
-    return true;
-}
-
-bool TakeTimer(QMSG& q) {
-    Core& c = TheCore();
-    std::uint64_t now = c.Now();
-    Timer* best = nullptr;
-    for (Timer& t : c.timers)
-        if (t.due <= now && (!best || t.due < best->due)) best = &t;
-    if (!best) return false;
-    q = QMSG{};
-    q.hwnd = best->hwnd;
-    q.msg = WM_TIMER;
-    q.mp1 = MPFROMSHORT(best->id);
-    q.time = ULONG(now);
-    // Late ticks are not queued up: the next one is a period from now.
-    best->due += best->period;
-    if (best->due <= now) best->due = now + std::max<ULONG>(best->period, 1);
-    return true;
-}
 
 // The first invalid window under h, depth first; none is taken on the way.
 HWND FirstInvalid(Core& c, HWND h) {
@@ -323,13 +275,14 @@ bool TakePaint(QMSG& q) {
     return false;
 }
 
+bool TakeTimer(QMSG& q) {
+    Core& c = TheCore();
+    return c.timers.TakeDue(c.Now(), q);
+}
+
 std::int64_t NextTimeout() {
     Core& c = TheCore();
-    if (c.timers.empty()) return -1;
-    std::uint64_t now = c.Now();
-    std::uint64_t due = UINT64_MAX;
-    for (const Timer& t : c.timers) due = std::min(due, t.due);
-    return due <= now ? 0 : std::int64_t(due - now);
+    return c.timers.NextTimeout(c.Now());
 }
 
 }  // namespace
@@ -341,7 +294,7 @@ std::int64_t NextTimeout() {
 static bool NextMessage(QMSG& q) {
     Core& c = TheCore();
     for (;;) {
-        if (RunRequests()) continue;
+        if (c.handOver.RunOne()) continue;
         std::int64_t timeout;
         {
             std::lock_guard lock(c.mu);
@@ -351,15 +304,11 @@ static bool NextMessage(QMSG& q) {
                 return true;
             }
             if (TakeCloseSignalLocked(q)) return true;
-            if (!c.queue.empty()) {
-                q = c.queue.front();
-                c.queue.pop_front();
-                return true;
-            }
+            if (c.queue.Take(q)) return true;
             if (TakeTimer(q)) return true;
             if (TakePaint(q)) return true;
             timeout = NextTimeout();
-            if (!c.requests.empty()) continue;
+            if (c.handOver.Pending()) continue;
         }
         c.driver->Wait(timeout);
     }
@@ -371,8 +320,7 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG) {
         std::lock_guard lock(c.mu);
         if (!hab || hab != c.hab || !c.hmq || !pqmsg) return FALSE;
         // A nested loop that met WM_QUIT gave it back for the outer loop.
-        if (c.quitPosted > 0) {
-            --c.quitPosted;
+        if (c.queue.TakeGivenBackQuit()) {
             *pqmsg = QMSG{};
             pqmsg->msg = WM_QUIT;
             return FALSE;
@@ -395,8 +343,7 @@ bool PumpOne() {
     QMSG q;
     NextMessage(q);
     if (q.msg == WM_QUIT) {
-        std::lock_guard lock(c.mu);
-        ++c.quitPosted;
+        c.queue.GiveBackQuit();
         return false;
     }
     WinDispatchMsg(c.hab, &q);
@@ -412,18 +359,7 @@ ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
         if (!hab || hab != c.hab) return 0;
         if (!c.FindWindow(hwnd)) return 0;
         if (ConsumeFault(Fault::StartTimer)) return 0;
-        ULONG period = std::max<ULONG>(dtTimeout, 1);
-        std::uint64_t due = c.Now() + period;
-        for (Timer& t : c.timers) {
-            if (t.hwnd == hwnd && t.id == idTimer) {
-                // Starting a running timer again gives it the new period at once.
-                t.period = period;
-                t.due = due;
-                c.Wake();
-                return idTimer;
-            }
-        }
-        c.timers.push_back(Timer{hwnd, idTimer, period, due});
+        c.timers.Start(hwnd, idTimer, dtTimeout, c.Now());
     }
     c.Wake();
     return idTimer;
@@ -431,13 +367,11 @@ ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
 
 BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer) {
     Core& c = TheCore();
-    std::lock_guard lock(c.mu);
-    if (!hab || hab != c.hab) return FALSE;
-    auto it = std::find_if(c.timers.begin(), c.timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
-    if (it == c.timers.end()) return FALSE;
-    c.timers.erase(it);
-    return TRUE;
+    {
+        std::lock_guard lock(c.mu);
+        if (!hab || hab != c.hab) return FALSE;
+    }
+    return c.timers.Stop(hwnd, idTimer) ? TRUE : FALSE;
 }
 
 ULONG WinGetCurrentTime(HAB) { return ULONG(TheCore().Now()); }
@@ -456,28 +390,24 @@ std::int64_t Pump() {
             if (!c.hmq) return -1;
             if (TakeCloseSignalLocked(q)) {
                 if (q.msg == WM_QUIT) {  // for the loop proper, as above
-                    c.queue.push_front(q);
+                    c.queue.PostFirst(q);
                     break;
                 }
-            } else if (!c.queue.empty()) {
-                if (c.queue.front().msg == WM_QUIT) break;  // the loop proper ends the program
-                q = c.queue.front();
-                c.queue.pop_front();
-            } else if (!TakeTimer(q) && !TakePaint(q)) {
+            } else if (c.queue.QuitFirst()) {
+                break;  // the loop proper ends the program
+            } else if (!c.queue.Take(q) && !TakeTimer(q) && !TakePaint(q)) {
                 break;
             }
         }
         WinDispatchMsg(c.hab, &q);
     }
-    std::lock_guard lock(c.mu);
     return NextTimeout();
 }
 
 bool QuitPending() {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    return !c.hmq || c.quitPosted > 0 ||
-           std::any_of(c.queue.begin(), c.queue.end(), [](const QMSG& q) { return q.msg == WM_QUIT; });
+    return !c.hmq || c.queue.QuitAhead();
 }
 
 }  // namespace pm::input

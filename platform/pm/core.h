@@ -24,6 +24,7 @@
 
 #include "platform/driver/driver.h"
 #include "platform/pm.h"
+#include "platform/pm/queue.h"
 #include "platform/pm/surface.h"
 #include "platform/pm/testing.h"
 
@@ -54,13 +55,8 @@ private:
 };
 
 // ---------------------------------------------------------------- menus
-struct MenuNode {
-    USHORT id = 0;
-    std::string text;
-    USHORT style = 0;
-    USHORT attr = 0;
-    std::vector<MenuNode> submenu;
-};
+// A menu item as pm keeps it is what a driver reads: one type.
+using MenuNode = model::MenuItemInfo;
 
 // ---------------------------------------------------------------- windows
 struct WindowClass {
@@ -70,18 +66,12 @@ struct WindowClass {
     ULONG windowData = 0;
 };
 
-struct Window {
-    HWND hwnd = 0;
-    Kind kind = Kind::Unknown;
+// A window's state.  What a driver may read is its model::WindowInfo part, one
+// copy of it; Query fills the fields that are derived (visible, enabled,
+// focused, font, foreground) and the rest are pm's own.
+struct Window : model::WindowInfo {
     PFNWP proc = nullptr;
     ULONG classStyle = 0;
-    HWND parent = HWND_DESKTOP;
-    HWND owner = 0;
-    ULONG id = 0;
-    ULONG style = 0;
-    std::string text;
-    int x = 0, y = 0, cx = 0, cy = 0;
-    std::vector<HWND> children;
     std::map<ULONG, std::string> presParams;  // raw bytes
     bool destroying = false;
     bool invalid = false;
@@ -89,14 +79,9 @@ struct Window {
     // Top-level state.
     std::unique_ptr<Surface> surface;
     bool shown = false;       // WM_SHOW(TRUE) was the last one sent
-    bool minimized = false;
     int disabledByModal = 0;  // modal windows this one owns that are up
-    ULONG frameFlags = 0;
     ULONG accelTable = 0;
-    ULONG iconId = 0;
-    bool inWindowList = false;
-    std::string windowListTitle;
-    ULONG messageBoxStyle = 0;
+    std::vector<HWND> children;
     std::vector<HWND> frameControls;  // a frame's title bar, system menu ..., attached or not
     bool keyboardMove = false;        // SC_MOVE: arrows move the frame until Enter or Esc
     int moveStartX = 0, moveStartY = 0;
@@ -107,26 +92,10 @@ struct Window {
 
     // Dialogs.
     bool isDialog = false;
-    bool modal = false;
-    bool systemModal = false;
     bool dismissed = false;
     ULONG result = 0;
-
-    // Controls.
-    bool checked = false;
-    bool isDefault = false;
-    int textLimit = 0;
-    std::vector<std::string> listItems;
-    int listSelected = -1;
-    ULONG imageId = 0;
 };
 
-struct Timer {
-    HWND hwnd = 0;
-    ULONG id = 0;
-    ULONG period = 0;
-    std::uint64_t due = 0;
-};
 
 struct Bitmap {
     int cx = 0, cy = 0;
@@ -157,9 +126,11 @@ struct PresentationSpace {
 };
 
 // ---------------------------------------------------------------- the layer
+// The layer: the window table (handles, windows, classes, focus, the modal
+// stack) under `mu`, and the loop's sources, each with a lock of its own.
 class Core {
 public:
-    std::recursive_mutex mu;
+    std::recursive_mutex mu;  // the window table's
     HandleTable handles;
     pmdrv::Driver* driver = nullptr;
     bool driverOpen = false;
@@ -168,22 +139,15 @@ public:
     HMQ hmq = 0;
 
     std::map<std::string, WindowClass> classes;
-    std::deque<QMSG> queue;
-    std::vector<Timer> timers;
     std::vector<HWND> topLevels;  // oldest first
     std::vector<HWND> modalStack;
     HWND focus = 0;
     HWND active = 0;
     HPOINTER pointer = 0;
-    int quitPosted = 0;  // WM_QUIT seen by a nested loop, to be posted again
 
-    // Work handed to the main thread by other threads (message boxes, sends).
-    struct Request {
-        std::function<void()> work;
-        bool done = false;
-    };
-    std::deque<std::shared_ptr<Request>> requests;
-    std::condition_variable_any requestDone;
+    MessageQueue queue;
+    TimerList timers;
+    HandOver handOver;  // sends and message boxes of other threads
 
     Window* FindWindow(HWND hwnd);
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
@@ -221,6 +185,7 @@ LONG PresParamColor(const Window& w, ULONG id);
 MRESULT FrameProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT DialogFrameProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT ControlProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT MenuProc(HWND, ULONG, MPARAM, MPARAM);
 
 // Frame accelerators and keys (menu.cpp).
 bool TranslateAccelerator(HWND frame, const input::Key& key);

@@ -300,19 +300,6 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!w) return 0;
     HWND top = TopLevelOfLocked(hwnd);
     switch (msg) {
-        case MM_SETITEMATTR:
-            if (w->kind != Kind::Menu) return FALSE;
-            if (!SetMenuItemAttrLocked(*w, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, SHORT1FROMMP(mp2),
-                                       SHORT2FROMMP(mp2)))
-                return FALSE;
-            c.Notify(top ? top : w->owner, pmdrv::kMenu);
-            return TRUE;
-        case MM_QUERYITEMATTR: {
-            USHORT value = 0;
-            if (w->kind != Kind::Menu) return 0;
-            QueryMenuItemAttrLocked(*w, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0, SHORT1FROMMP(mp2), value);
-            return value;
-        }
         case BM_SETCHECK: {
             if (w->kind != Kind::Button) return 0;
             BOOL old = w->checked;
@@ -326,8 +313,8 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             c.Notify(top, pmdrv::kControls);
             return TRUE;
         case LM_DELETEALL:
-            w->listItems.clear();
-            w->listSelected = -1;
+            w->list.items.clear();
+            w->list.selected = -1;
             c.Notify(top, pmdrv::kControls);
             return TRUE;
         case LM_INSERTITEM: {
@@ -336,33 +323,33 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             std::string item = text ? text : "";
             LONG at;
             if (index == LIT_SORTASCENDING) {
-                auto pos = std::lower_bound(w->listItems.begin(), w->listItems.end(), item);
-                at = LONG(pos - w->listItems.begin());
-            } else if (index < 0 || std::size_t(index) > w->listItems.size()) {
-                at = LONG(w->listItems.size());
+                auto pos = std::lower_bound(w->list.items.begin(), w->list.items.end(), item);
+                at = LONG(pos - w->list.items.begin());
+            } else if (index < 0 || std::size_t(index) > w->list.items.size()) {
+                at = LONG(w->list.items.size());
             } else {
                 at = index;
             }
-            w->listItems.insert(w->listItems.begin() + at, item);
+            w->list.items.insert(w->list.items.begin() + at, item);
             c.Notify(top, pmdrv::kControls);
             return MRESULT(at);
         }
-        case LM_QUERYITEMCOUNT: return MRESULT(w->listItems.size());
+        case LM_QUERYITEMCOUNT: return MRESULT(w->list.items.size());
         case LM_SELECTITEM: {
             SHORT index = SHORT(SHORT1FROMMP(mp1));
-            if (index < 0 || std::size_t(index) >= w->listItems.size()) return FALSE;
-            w->listSelected = SHORT2FROMMP(mp2) || LONGFROMMP(mp2) ? index : -1;
-            if (w->kind == Kind::Combo && w->listSelected >= 0) w->text = w->listItems[std::size_t(index)];
+            if (index < 0 || std::size_t(index) >= w->list.items.size()) return FALSE;
+            w->list.selected = SHORT2FROMMP(mp2) || LONGFROMMP(mp2) ? index : -1;
+            if (w->kind == Kind::Combo && w->list.selected >= 0) w->text = w->list.items[std::size_t(index)];
             c.Notify(top, pmdrv::kControls);
             return TRUE;
         }
-        case LM_QUERYSELECTION: return MRESULT(ULONG(LONG(w->listSelected)));
+        case LM_QUERYSELECTION: return MRESULT(ULONG(LONG(w->list.selected)));
         case LM_QUERYITEMTEXT: {
             SHORT index = SHORT(SHORT1FROMMP(mp1));
             USHORT max = SHORT2FROMMP(mp1);
             char* buf = static_cast<char*>(PVOIDFROMMP(mp2));
-            if (!buf || max == 0 || index < 0 || std::size_t(index) >= w->listItems.size()) return 0;
-            const std::string& s = w->listItems[std::size_t(index)];
+            if (!buf || max == 0 || index < 0 || std::size_t(index) >= w->list.items.size()) return 0;
+            const std::string& s = w->list.items[std::size_t(index)];
             std::size_t n = std::min<std::size_t>(s.size(), max - 1u);
             std::memcpy(buf, s.data(), n);
             buf[n] = '\0';

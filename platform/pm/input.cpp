@@ -154,9 +154,9 @@ void ListSelected(HWND combo, int index) {
     {
         std::lock_guard lock(c.mu);
         Window* w = c.FindWindow(combo);
-        if (!w || w->kind != Kind::Combo || index < 0 || std::size_t(index) >= w->listItems.size()) return;
-        w->listSelected = index;
-        w->text = w->listItems[std::size_t(index)];
+        if (!w || w->kind != Kind::Combo || index < 0 || std::size_t(index) >= w->list.items.size()) return;
+        w->list.selected = index;
+        w->text = w->list.items[std::size_t(index)];
         // A chosen item obeys the field's limit as typed text does.
         if (w->textLimit > 0 && w->text.size() > std::size_t(w->textLimit)) w->text.resize(std::size_t(w->textLimit));
         dialog = w->parent;

@@ -54,6 +54,26 @@ bool QueryMenuItemAttrLocked(const Window& menu, USHORT id, bool includeSubmenus
     return true;
 }
 
+// A menu bar's procedure: its items' attributes, reached in submenus too.
+MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != MM_SETITEMATTR && msg != MM_QUERYITEMATTR) return ControlProc(hwnd, msg, mp1, mp2);
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.FindWindow(hwnd);
+    if (!w || w->kind != Kind::Menu) return 0;
+    const USHORT id = SHORT1FROMMP(mp1), mask = SHORT1FROMMP(mp2);
+    const bool deep = SHORT2FROMMP(mp1) != 0;
+    if (msg == MM_QUERYITEMATTR) {
+        USHORT value = 0;
+        QueryMenuItemAttrLocked(*w, id, deep, mask, value);
+        return value;
+    }
+    if (!SetMenuItemAttrLocked(*w, id, deep, mask, SHORT2FROMMP(mp2))) return FALSE;
+    HWND top = TopLevelOfLocked(hwnd);
+    c.Notify(top ? top : w->owner, pmdrv::kMenu);  // a detached menu bar is still its frame's
+    return TRUE;
+}
+
 // The system menu follows the frame's state: Restore only when minimised,
 // Move only when not, Minimise only with a minimise button.
 std::vector<MenuNode> SystemMenuLocked(const Window& frame) {

@@ -8,38 +8,13 @@ bool Query(HWND hwnd, WindowInfo& info) {
     std::lock_guard lock(c.mu);
     Window* w = c.FindWindow(hwnd);
     if (!w) return false;
-    info = WindowInfo{};
-    info.hwnd = hwnd;
-    info.kind = w->kind;
-    info.parent = w->parent;
-    info.owner = w->owner;
-    info.id = w->id;
-    info.style = w->style;
-    info.text = w->text;
-    info.x = w->x;
-    info.y = w->y;
-    info.cx = w->cx;
-    info.cy = w->cy;
+    info = *w;
     if (w->parent == HWND_DESKTOP) info.visible = w->shown;
     else info.visible = (w->style & WS_VISIBLE) != 0;
-    info.minimized = w->minimized;
     info.enabled = w->disabledByModal == 0 && !(w->style & WS_DISABLED);
     info.font = PresParamFont(*w);
     info.foreground = PresParamColor(*w, PP_FOREGROUNDCOLOR);
-    info.checked = w->checked;
-    info.isDefault = w->isDefault;
-    info.textLimit = w->textLimit;
-    info.list.items = w->listItems;
-    info.list.selected = w->listSelected;
-    info.imageId = w->imageId;
     info.focused = c.focus == hwnd;
-    info.modal = w->modal;
-    info.systemModal = w->systemModal;
-    info.frameFlags = w->frameFlags;
-    info.iconId = w->iconId;
-    info.inWindowList = w->inWindowList;
-    info.windowListTitle = w->windowListTitle;
-    info.messageBoxStyle = w->messageBoxStyle;
     info.active = c.active == hwnd;
     info.transientFor = TransientOwnerLocked(*w);
     return true;
@@ -58,28 +33,14 @@ std::vector<HWND> TopLevels() {
     return c.topLevels;
 }
 
-namespace {
-void Copy(const std::vector<MenuNode>& from, std::vector<MenuItemInfo>& to) {
-    for (const MenuNode& n : from) {
-        MenuItemInfo item;
-        item.id = n.id;
-        item.text = n.text;
-        item.style = n.style;
-        item.attr = n.attr;
-        Copy(n.submenu, item.submenu);
-        to.push_back(std::move(item));
-    }
-}
-}  // namespace
-
 std::vector<MenuItemInfo> MenuItems(HWND menuWindow) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     std::vector<MenuItemInfo> out;
     Window* w = c.FindWindow(menuWindow);
-    if (w && w->kind == Kind::Menu) Copy(w->menu, out);
+    if (w && w->kind == Kind::Menu) out = w->menu;
     if (w && w->kind == Kind::SysMenu)
-        if (Window* frame = c.FindWindow(w->owner)) Copy(SystemMenuLocked(*frame), out);
+        if (Window* frame = c.FindWindow(w->owner)) out = SystemMenuLocked(*frame);
     return out;
 }
 

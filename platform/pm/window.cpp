@@ -343,7 +343,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     }
     auto control = [&](ULONG flag, Kind kind, ULONG id, const std::string& text) -> HWND {
         if (!(fcf & flag)) return 0;
-        HWND h = CreateWindowInternal(frame, frame, kind, ControlProc, 0, WS_VISIBLE, id, text, 0, 0, 0, 0, nullptr);
+        PFNWP proc = kind == Kind::Menu ? MenuProc : ControlProc;
+        HWND h = CreateWindowInternal(frame, frame, kind, proc, 0, WS_VISIBLE, id, text, 0, 0, 0, 0, nullptr);
         std::lock_guard lock(c.mu);
         if (Window* f = c.FindWindow(frame); f && h) f->frameControls.push_back(h);
         return h;
@@ -394,10 +395,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
             HWND h = *it;
             Window* x = c.FindWindow(h);
             if (!x) continue;
-            c.timers.erase(std::remove_if(c.timers.begin(), c.timers.end(), [h](const Timer& t) { return t.hwnd == h; }),
-                           c.timers.end());
-            c.queue.erase(std::remove_if(c.queue.begin(), c.queue.end(), [h](const QMSG& q) { return q.hwnd == h; }),
-                          c.queue.end());
+            c.timers.RemoveFor(h);
+            c.queue.RemoveFor(h);
             if (Window* p = c.FindWindow(x->parent)) {
                 auto& kids = p->children;
                 kids.erase(std::remove(kids.begin(), kids.end(), h), kids.end());
