@@ -1,13 +1,15 @@
-// The window layer's own state: handles, windows, the message queue, timers.
+// The window layer's own state: handles, windows, classes, focus and the
+// modal stack (the window table), beside the loop's sources of queue.h.
 //
-// One lock guards the whole model.  It is held only for short bookkeeping and
-// never while a window procedure or the driver's Wait runs, so procedures may
-// call back into the layer freely.  Lock order: the toolkit's lock (which the
-// display driver's main thread holds whenever it is awake), then the model
-// lock, then a surface's mutex; never the other way round.  So the model lock
-// is never held while calling the driver, except for calls that take only the
-// driver's own hand-over mutex and take nothing under it (Wake,
-// TopLevelCreated/Changed/Destroyed, PointerChanged, main-thread SurfaceChanged).
+// The window table's lock is held only for short bookkeeping and never while
+// a window procedure or the driver's Wait runs, so procedures may call back
+// into the layer freely.  Lock order: the toolkit's lock (which the display
+// driver's main thread holds whenever it is awake), then the window table's
+// lock, then the queue's, the timers' or a surface's mutex; never the other
+// way round.  So the table's lock is never held while calling the driver,
+// except for calls that take only the driver's own hand-over mutex and take
+// nothing under it (Wake, TopLevelCreated/Changed/Destroyed, PointerChanged,
+// main-thread SurfaceChanged).
 #pragma once
 
 #include <atomic>
