@@ -8,7 +8,7 @@
 // read as '?').  Every call is safe from any thread.
 #pragma once
 
-#include "platform/os2def.h"
+#include "platform/pmtypes.h"
 
 // ---------------------------------------------------------------------------
 // Result codes

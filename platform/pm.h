@@ -10,9 +10,9 @@
 // screen, of a window), y growing upwards.  Texts are code page 437.
 #pragma once
 
-#include "platform/os2def.h"
 #include "platform/pm/profile_api.h"
 #include "platform/pmres.h"
+#include "platform/pmtypes.h"
 
 // ---------------------------------------------------------------- records
 struct POINTL {

@@ -6,7 +6,7 @@
 // module") then finds its resources there by id.
 #pragma once
 
-#include "platform/os2def.h"
+#include "platform/pmtypes.h"
 
 // ---------------------------------------------------------------- menus
 // Menu item styles and attributes.

@@ -2,7 +2,8 @@
 # Checks who includes what:
 #   * the program (shell/ state/ planet/ stats/ clock/ help/ resources/) includes
 #     only platform/pm.h, platform/cp.h, platform/pmres.h, resources/, its own
-#     folders and the C++ standard library;
+#     folders and the C++ standard library (the basic types of
+#     platform/pmtypes.h come with the first three, never on their own);
 #   * platform/pm and platform/cp include no FLTK, no X11 and no driver but the
 #     driver interface; cp includes nothing of pm; nothing in platform/
 #     includes the program.

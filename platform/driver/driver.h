@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os2def.h"
 #include "platform/pm/surface.h"
+#include "platform/pmtypes.h"
 
 namespace pmdrv {
 

@@ -22,7 +22,7 @@
 // thread-safe.
 #pragma once
 
-#include "platform/os2def.h"
+#include "platform/pmtypes.h"
 
 // Opens (and creates, when missing) the profile file.  A name without a
 // directory means the current directory at the time of the call.  Returns
