@@ -30,7 +30,7 @@ bool SameDayAndMinute(const DATETIME& a, const DATETIME& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hours == b.hours && a.minutes == b.minutes;
 }
 
-// A planet frame that read the planet before it became 260 may still be
+// A planet frame that read the planet before it became kNoPlanet may still be
 // drawing; once it is done the square is cleared, so no planet shows while
 // the box is open.  Stars, when on, come back over it with the next frame.
 void ClearPlanetSquare() {

@@ -1,4 +1,4 @@
-// The alarm settings dialog 15002: fills itself from the alarm state and, on
+// The alarm settings dialog IDD_ALARM: fills itself from the alarm state and, on
 // "~Set", checks the entries and works out the time at which the alarm rings.
 //
 // The entered hour is kept on the dialog's own scale: a.m. 1 to 12 stay,

@@ -17,7 +17,7 @@ void FormatTimeLine(const DATETIME& dt, const COUNTRYINFO& ci, PCHAR pszTime);
 // (tests change the locale between cases; the program never calls it).
 void ForgetCountryInfo();
 
-// alarm_dialog.cpp: dialog 15002; 1 after an accepted "~Set", 0 after "~Cancel".
+// alarm_dialog.cpp: dialog IDD_ALARM; 1 after an accepted "~Set", 0 after "~Cancel".
 MRESULT AlarmDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // alarm_check.cpp: the last step of a statistics run.  Rings when the clock

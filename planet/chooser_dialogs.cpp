@@ -1,6 +1,7 @@
-// The planet chooser: dialog 15001 with entries 201 to 227 and, behind its
-// "~More Vandrel" button, dialog 15016 with entries 228 to 252.  A selection
-// makes its entry current at once, so the turning planet previews it.
+// The planet chooser: dialog IDD_CHOOSER with entries 201 to 227 and, behind
+// its "~More Vandrel" button, dialog IDD_CHOOSER_MORE with entries 228 to 252.
+// A selection makes its entry current at once, so the turning planet previews
+// it.
 #include "planet/planet.h"
 #include "resources/vndrl_11.h"
 #include "state/state.h"
@@ -67,7 +68,7 @@ MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_INITDLG:
             KeepSquareInView(hwndDlg);
-            // No button starts selected when the planet belongs to dialog 15016.
+            // No button starts selected when the planet belongs to IDD_CHOOSER_MORE.
             return SelectCurrent(hwndDlg);
 
         case WM_CONTROL:

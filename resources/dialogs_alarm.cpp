@@ -1,4 +1,4 @@
-// "Set Vandrel v1.1 Alarms" (15002): whether the alarm is armed, its time
+// "Set Vandrel v1.1 Alarms" (IDD_ALARM): whether the alarm is armed, its time
 // with a.m./p.m., the offset before or after it, and how it rings.
 #include "platform/pm.h"
 #include "resources/registry.h"
@@ -15,7 +15,7 @@ constexpr ULONG kRadio = BS_AUTORADIOBUTTON;
 constexpr ULONG kPush = BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP;
 
 const DLGCONTROLDEF kAlarmControls[] = {
-    {WC_STATIC, SS_ICON, 10, 28, 0, 0, IDC_UNUSED, "#7005", nullptr, RGB_NONE},
+    {WC_STATIC, SS_ICON, 10, 28, 0, 0, IDC_UNUSED, IMAGE_TEXT(IDI_ALARM), nullptr, RGB_NONE},
     {WC_BUTTON, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 5, 99, 70, 10, IDC_ALARM_ACTIVE, "Alarm Active", nullptr,
      RGB_NONE},
     {WC_STATIC, kText, 75, 107, 48, 10, IDC_UNUSED, "Alarm Time:", nullptr, RGB_NONE},

@@ -1,6 +1,6 @@
-// The planet chooser dialogs 15001 ("Vandrel", entries 201 to 227) and 15016
-// ("More Vandrel", entries 228 to 252): frame 1 of each entry beside its
-// radio button, three columns, nine rows at most.
+// The planet chooser dialogs IDD_CHOOSER ("Vandrel", entries 201 to 227) and
+// IDD_CHOOSER_MORE ("More Vandrel", entries 228 to 252): frame 1 of each entry
+// beside its radio button, three columns, nine rows at most.
 #include "platform/pm.h"
 #include "resources/registry.h"
 #include "resources/vndrl_11.h"
@@ -94,8 +94,8 @@ const DLGCONTROLDEF kChooserMoreControls[] = {
 #undef RADIO
 #undef PICTURE
 
-// Placed from the owner's lower-left corner: 15001 to the left of the main
-// window's client, 15016 down and to the left of 15001.
+// Placed from the owner's lower-left corner: IDD_CHOOSER to the left of the
+// main window's client, IDD_CHOOSER_MORE down and to the left of it.
 const DLGTEMPLATEDEF kChooser = {
     IDD_CHOOSER, "Set Vandrel v1.1: Vandrel", kDialogStyle, kDialogFrame, -288, 55, 245, 180, "8.Helv",
     kChooserControls, sizeof kChooserControls / sizeof kChooserControls[0]};

@@ -1,6 +1,6 @@
-// The two start-up repair dialogs: "Set Max Drive" (15019) for a command-line
-// argument that is no drive letter, and "Set Vandrel Path" (15018) for a swap
-// directory that does not hold the swap file.
+// The two start-up repair dialogs: "Set Max Drive" (IDD_MAX_DRIVE) for a
+// command-line argument that is no drive letter, and "Set Vandrel Path"
+// (IDD_SWAP_PATH) for a swap directory that does not hold the swap file.
 #include "platform/pm.h"
 #include "resources/registry.h"
 #include "resources/vndrl_11.h"

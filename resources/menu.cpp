@@ -1,4 +1,4 @@
-// The main window's menu bar and its accelerator table, resource 5555.
+// The main window's menu bar and its accelerator table, resource ID_RESOURCE.
 #include "resources/registry.h"
 #include "resources/vndrl_11.h"
 

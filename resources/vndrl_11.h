@@ -115,6 +115,10 @@
 #define IDB_STARS3 7009
 #define IDI_ALARM 7005
 #define IDP_FIRST_POINTER 12000  // 12000 to 12005
+// The text of a picture static that shows image `id`: IMAGE_TEXT(IDI_ALARM)
+// is "#7005".  Only for ids defined as plain numbers.
+#define IMAGE_TEXT(id) IMAGE_TEXT_OF_(id)
+#define IMAGE_TEXT_OF_(number) "#" #number
 
 // ---------------------------------------------------------------- help
 #define ID_HELP_TABLE 10000

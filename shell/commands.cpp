@@ -7,7 +7,6 @@
 #include "shell/shell.h"
 #include "state/profile.h"
 #include "state/state.h"
-#include "stats/stats.h"
 
 namespace {
 
@@ -30,9 +29,9 @@ void StatisticsMode(HWND hwnd, SHORT chosen, SHORT type, BOOL random, BOOL both)
 
 SHORT SpeedItem(SHORT period) {
     switch (period) {
-        case 259: return IDM_FAST;
-        case 500: return IDM_MEDIUM;
-        case 1000: return IDM_SLOW;
+        case kFastPlanetTimer: return IDM_FAST;
+        case kMediumPlanetTimer: return IDM_MEDIUM;
+        case kSlowPlanetTimer: return IDM_SLOW;
         default: return 0;
     }
 }
@@ -139,9 +138,9 @@ void ClientCommand(HWND hwnd, MPARAM mp1, [[maybe_unused]] MPARAM mp2) {
 
         case IDM_SAVE_NOW: SaveINIInfo(); break;
 
-        case IDM_FAST: SpeedChange(hwnd, 259); break;
-        case IDM_MEDIUM: SpeedChange(hwnd, 500); break;
-        case IDM_SLOW: SpeedChange(hwnd, 1000); break;
+        case IDM_FAST: SpeedChange(hwnd, kFastPlanetTimer); break;
+        case IDM_MEDIUM: SpeedChange(hwnd, kMediumPlanetTimer); break;
+        case IDM_SLOW: SpeedChange(hwnd, kSlowPlanetTimer); break;
 
         case IDM_CLOCKWISE:
             Direction = 1;

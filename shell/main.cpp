@@ -14,6 +14,12 @@
 #include "state/state.h"
 #include "stats/stats.h"
 
+namespace {
+
+constexpr ULONG kStatsTimerPeriod = 1000;  // a statistics run every second
+
+}  // namespace
+
 // A text of the string table in a system-modal box titled with the window
 // title (so boxes shown before InitTitle has run have an empty title).
 void DisplayMessage(HAB hab, ULONG ulStringNum) {
@@ -162,8 +168,8 @@ int main(int argc, char* argv[]) {
     if (!SwapDirectoryFits(SWAPFILE)) SWAPFILE[sizeof SWAPFILE - sizeof szSwapFileName] = '\0';
     std::strcat(SWAPFILE, szSwapFileName);
 
-    AreaSizeX = StatsBoth ? 309 : 260;
-    AreaSizeY = 111;
+    AreaSizeX = FrameWidth(StatsBoth);
+    AreaSizeY = kFrameHeight;
     if (!WinSetWindowPos(hwndFrame, HWND_TOP, InitialXPos, InitialYPos, AreaSizeX, AreaSizeY,
                          SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE))
         DisplayMessage(hab, IDS_NO_WINDOWS);
@@ -171,7 +177,7 @@ int main(int argc, char* argv[]) {
     // Both timers or none: the box comes back until the system has room.
     for (;;) {
         if (WinStartTimer(hab, hwndClient, ID_PLANET_TIMER, ULONG(PlanetTimer)) &&
-            WinStartTimer(hab, hwndClient, ID_STATS_TIMER, 1000))
+            WinStartTimer(hab, hwndClient, ID_STATS_TIMER, kStatsTimerPeriod))
             break;
         WinMessageBox(HWND_DESKTOP, hwndClient,
                       "I regretfully must notify you of the following:\nToo many clocks or timers!!!", "Vandrel v1.1", 0,

@@ -1,6 +1,6 @@
 // The frame's look from the settings: menu check marks, the font sets of the
-// frame controls, and hiding the controls so that only the planet and the
-// panel remain.
+// frame controls, the width of the statistics layout, and hiding the controls
+// so that only the planet and the panel remain.
 //
 // While the controls are hidden they hang on the object window and the frame
 // knows them no more: looked up by frame id they are not found.  The kept
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr ULONG kFrameControls = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON;
-constexpr LONG kHiddenHeight = 66;
 
 // The control of the frame with this id, kept in `kept`; while it is detached
 // the lookup fails and `kept` stays as it was.
@@ -46,6 +45,13 @@ void ApplyFontSet(BOOL fontSet) {
     // The minimise button shows no text.
 }
 
+void BothStatsMode(BOOL CurStatsStatus) {
+    // SWP_SIZE alone: the lower-left corner stays.
+    if (!WinSetWindowPos(hwndFrame, HWND_TOP, InitialXPos, InitialYPos, FrameWidth(CurStatsStatus), AreaSizeY,
+                         SWP_SIZE))
+        DisplayMessage(hab, IDS_NO_WINDOWS);
+}
+
 void ToggleFrameControls(HWND hwndFrame) {
     if (TitleBarHidden == 0) {
         Keep(hwndFrame, FID_TITLEBAR, hwndTitle);
@@ -61,8 +67,8 @@ void ToggleFrameControls(HWND hwndFrame) {
         TitleBarHidden = 0;
     }
     // SWP_SIZE alone: the lower-left corner stays, the strip at the top goes or comes.
-    if (!WinSetWindowPos(hwndFrame, HWND_TOP, InitialXPos, InitialYPos, StatsBoth ? 309 : 260,
-                         TitleBarHidden ? kHiddenHeight : AreaSizeY, SWP_SIZE))
+    if (!WinSetWindowPos(hwndFrame, HWND_TOP, InitialXPos, InitialYPos, FrameWidth(StatsBoth),
+                         TitleBarHidden ? kFrameHeightHidden : AreaSizeY, SWP_SIZE))
         DisplayMessage(hab, IDS_NO_WINDOWS);
 }
 
@@ -83,8 +89,8 @@ void InitMenu(HWND hwnd) {
 
     // A period of no item keeps running but shows as "~Medium".
     switch (PlanetTimer) {
-        case 259: CheckMenuItem(hwnd, IDM_FAST, TRUE); break;
-        case 1000: CheckMenuItem(hwnd, IDM_SLOW, TRUE); break;
+        case kFastPlanetTimer: CheckMenuItem(hwnd, IDM_FAST, TRUE); break;
+        case kSlowPlanetTimer: CheckMenuItem(hwnd, IDM_SLOW, TRUE); break;
         default: CheckMenuItem(hwnd, IDM_MEDIUM, TRUE); break;
     }
 

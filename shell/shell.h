@@ -21,4 +21,6 @@ void CheckMenuItem(HWND hwnd, SHORT sMenuItem, BOOL fEnable);
 // menu_state.cpp
 void InitMenu(HWND hwnd);
 void ToggleFrameControls(HWND hwndFrame);
-void ApplyFontSet(BOOL fontSet);  // 6191 or 6192, on the title bar, system menu and menu bar
+// The frame as wide as the statistics layout: wider with "~Both".
+void BothStatsMode(BOOL CurStatsStatus);
+void ApplyFontSet(BOOL fontSet);  // IDM_FONT_DEFAULT or IDM_FONT_VANDREL, on the title bar, system menu and menu bar

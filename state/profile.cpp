@@ -65,8 +65,8 @@ void PlaceOnScreen(LONG& x, LONG& y) {
     const long long cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     const long long cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     if (cx <= 0 || cy <= 0) return;  // no screen to measure against
-    const long long width = StatsBoth ? 309 : 260;
-    const long long height = TitleBarHidden ? 66 : 111;
+    const long long width = FrameWidth(StatsBoth);
+    const long long height = TitleBarHidden ? kFrameHeightHidden : kFrameHeight;
     constexpr long long kTitleBar = 24, kGrip = 60;
     const long long top = (long long)y + height;
     const bool titleShows = top - kTitleBar >= 0 && top <= cy;
@@ -118,13 +118,13 @@ void GetINIInfo() {
     AlarmType = QueryNumberAsData("AlarmType", 1);
     // A hand-edited period below 50 ms would run the planet flat out (or,
     // at 0 or less, not at all): it turns at 50 ms instead.
-    PlanetTimer = SHORT(QueryNumberAsData("PlanetTimer", 500));
+    PlanetTimer = SHORT(QueryNumberAsData("PlanetTimer", kMediumPlanetTimer));
     if (PlanetTimer < kShortestPlanetTimer) PlanetTimer = kShortestPlanetTimer;
     Direction = QueryNumberAsData("Direction", 1);
-    FontType = QueryNumberAsData("FontType", 6192);
-    StarType = SHORT(QueryNumberAsData("StarType", 6172));
+    FontType = QueryNumberAsData("FontType", IDM_FONT_VANDREL);
+    StarType = SHORT(QueryNumberAsData("StarType", IDM_STARS_TYPE1));
     StarsActive = QueryNumberAsData("StarsActive", 0);
-    StatsType = SHORT(QueryNumberAsData("StatsType", 6131));
+    StatsType = SHORT(QueryNumberAsData("StatsType", IDM_NUMERICAL));
     SwapFileCalcType = QueryNumberAsData("SwapFileCalcType", 1);
     AboutOn = QueryNumberAsData("AboutActive", 1);
     // Cut to the field; start-up refuses a directory that leaves no room for

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "resources/vndrl_11.h"
+
 HAB hab;
 HMQ hmq;
 HINI hini;
@@ -124,7 +126,7 @@ void ResetState() {
     TitleBarHidden = 0;
     UnHideOnExit = 1;
     hwndTitle = hwndSys = hwndMin = hwndMenu = 0;
-    FontType = 6192;
+    FontType = IDM_FONT_VANDREL;
     PlanetPointer = 0;
     WaitPointer = 0;
     NumOfPointers = 6;
@@ -144,12 +146,12 @@ void ResetState() {
     RandomBorders = 1;
     Direction = 1;
     CurRotState = 1;
-    PlanetTimer = 500;
+    PlanetTimer = kMediumPlanetTimer;
     StarsActive = 0;
-    StarType = 6172;
+    StarType = IDM_STARS_TYPE1;
 
     StatsOn = 1;
-    StatsType = 6131;
+    StatsType = IDM_NUMERICAL;
     StatsRandom = 0;
     StatsBoth = 0;
     DisplayMode = 0;

@@ -16,14 +16,21 @@ extern HMQ hmq;                  // message queue of the main thread
 extern HINI hini;                // the open profile; 0 when it could not be opened
 extern HWND hwndFrame;           // the frame window
 extern HWND hwndClient;          // the client window, class "FF_Window"
-extern CHAR szAppName[61];       // window title, string 13000; title of the program's message boxes
+extern CHAR szAppName[61];       // window title, string IDS_APP_NAME; title of the program's message boxes
 extern Shared<LONG> cxClient;    // client width from the last WM_SIZE
 extern Shared<LONG> cyClient;    // client height from the last WM_SIZE
-extern LONG AreaSizeX;           // frame width: 309 with StatsBoth, else 260 ("XSize")
-extern LONG AreaSizeY;           // frame height with the controls shown: 111 ("YSize")
+extern LONG AreaSizeX;           // frame width: FrameWidth(StatsBoth) ("XSize")
+extern LONG AreaSizeY;           // frame height with the controls shown: kFrameHeight ("YSize")
 extern LONG InitialXPos;         // lower-left corner of the frame at start-up ("XPosition")
 extern LONG InitialYPos;         // ("YPosition")
 extern SWP PlanetPosition;       // the frame's place and size when the settings are saved
+// The frame's sizes: narrow, or wider with "~Both" to make room for the
+// history graph; high with the frame controls shown, low with them hidden.
+inline constexpr LONG kFrameWidth = 260;
+inline constexpr LONG kFrameWidthBoth = 309;
+inline constexpr LONG kFrameHeight = 111;
+inline constexpr LONG kFrameHeightHidden = 66;
+inline constexpr LONG FrameWidth(BOOL both) { return both ? kFrameWidthBoth : kFrameWidth; }
 
 // ---------------------------------------------------------------- frame controls, fonts, pointers
 extern BOOL TitleBarHidden;      // 1 while the frame controls are detached ("TitleBarHidden")
@@ -32,12 +39,12 @@ extern HWND hwndTitle;           // the frame controls, kept while they are deta
 extern HWND hwndSys;
 extern HWND hwndMin;
 extern HWND hwndMenu;
-extern BOOL FontType;            // font set: 6191 "~Default" or 6192 "~Vandrel v1.1" ("FontType")
-extern HPOINTER PlanetPointer;   // pointer over the client, one of 12000 to 12005
+extern BOOL FontType;            // font set: IDM_FONT_DEFAULT or IDM_FONT_VANDREL ("FontType")
+extern HPOINTER PlanetPointer;   // pointer over the client, one of the six from IDP_FIRST_POINTER
 extern HPOINTER WaitPointer;     // the system wait pointer, shown during start-up
 extern SHORT NumOfPointers;      // number of pointer resources to pick from
 extern BOOL AboutOn;             // "~Startup Dialog": about box on the first planet tick ("AboutActive")
-extern BOOL GameRunning;         // 1 from the first tick of timer 666 on
+extern BOOL GameRunning;         // 1 from the first tick of ID_PLANET_TIMER on
 
 // ---------------------------------------------------------------- worker threads
 extern TID tidVandrelThread;                  // id of the planet worker last started
@@ -57,16 +64,19 @@ extern SHORT Planetloop;           // statistics runs since the last random chan
 extern BOOL RandomBorders;         // stored in the profile; nothing else uses it ("RandomBorders")
 extern Shared<BOOL> Direction;     // 1 "~Clockwise", 0 "Coun~terclockwise" ("Direction")
 extern SHORT CurRotState;          // rotation frame of the next animation step, 1 to 3
-extern SHORT PlanetTimer;          // period of timer 666: 259, 500 or 1000 ms ("PlanetTimer")
+extern SHORT PlanetTimer;          // period of ID_PLANET_TIMER in ms, one of the three below ("PlanetTimer")
+inline constexpr SHORT kFastPlanetTimer = 259;     // "~Fast"
+inline constexpr SHORT kMediumPlanetTimer = 500;   // "~Medium", the default
+inline constexpr SHORT kSlowPlanetTimer = 1000;    // "~Slow"
 inline constexpr SHORT kShortestPlanetTimer = 50;  // a stored period is never shorter
 extern Shared<BOOL> StarsActive;   // a star image behind the planet ("StarsActive")
-extern Shared<SHORT> StarType;     // 6172, 6173 or 6174 ("StarType")
+extern Shared<SHORT> StarType;     // IDM_STARS_TYPE1, IDM_STARS_TYPE2 or IDM_STARS_TYPE3 ("StarType")
 
 // ---------------------------------------------------------------- statistics settings and counters
 extern BOOL StatsOn;               // statistics shown; 0 shows the time and date line ("StatsOn")
-extern Shared<SHORT> StatsType;    // 6131 numeric, 6132 bar, 6135 mountains ("StatsType")
+extern Shared<SHORT> StatsType;    // IDM_NUMERICAL line, IDM_GRAPHICAL bar, IDM_MOUNTAINOUS ("StatsType")
 extern Shared<BOOL> StatsRandom;   // "~Rotate Num/Graph" ("StatsRandom")
-extern Shared<BOOL> StatsBoth;     // "~Both": line and history graph, frame 309 wide ("StatsBoth")
+extern Shared<BOOL> StatsBoth;     // "~Both": line and history graph, frame kFrameWidthBoth wide ("StatsBoth")
 extern SHORT DisplayMode;          // quantity of the next run: 0 resident ... 4 swap, 5.. drives C: to L:
 extern SHORT InfoLoop;             // sample gate: a memory sample every fourth run
 extern SHORT BothStatsLoop;        // history gate: a history step every 61st run
@@ -123,8 +133,8 @@ extern BOOL OffsetType;                // the offset lies before (1) or after (0
 // ---------------------------------------------------------------- help
 extern BOOL fHelpEnabled;         // 1 once the help instance exists and is associated
 extern HWND hwndHelpInstance;     // the help instance
-extern CHAR szWindowTitle[20];    // title of the help window, string 13005
-extern CHAR szLibName[20];        // name of the help library, string 13004
+extern CHAR szWindowTitle[20];    // title of the help window, string IDS_HELP_TITLE
+extern CHAR szLibName[20];        // name of the help library, string IDS_HELP_LIBRARY
 
 // Copies src into a field of `size` bytes, cutting what does not fit.
 void CopyField(char* field, std::size_t size, const char* src);

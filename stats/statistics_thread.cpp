@@ -1,15 +1,11 @@
-// One statistics run, on the statistics worker once a second, and
-// the frame width of the "~Both" display.
+// One statistics run, on the statistics worker once a second.
 #include "clock/clock.h"
 #include "planet/planet.h"
-#include "shell/shell.h"
+#include "resources/vndrl_11.h"
 #include "state/state.h"
 #include "stats/stats.h"
 
 namespace {
-
-constexpr SHORT kNumeric = 6131;
-constexpr SHORT kBar = 6132;
 
 // One more than the last DisplayMode: the five memory lines, then one line
 // per drive from C to the last drive.
@@ -39,7 +35,7 @@ void StatsDisplay(ULONG) {
         ++BothStatsLoop;
     }
 
-    if (StatsRandom) StatsType = StatsType == kNumeric ? kBar : kNumeric;
+    if (StatsRandom) StatsType = StatsType == IDM_NUMERICAL ? IDM_GRAPHICAL : IDM_NUMERICAL;
 
     HPS hps = WinGetPS(hwndFrame);
     POINTL corner = {74, 1};
@@ -53,11 +49,11 @@ void StatsDisplay(ULONG) {
     CHAR szBuffer[128];
     const SHORT type = StatsType;
     if (DisplayMode < 0 || DisplayMode >= CycleLength()) DisplayMode = 0;
-    if (type == kNumeric) {
+    if (type == IDM_NUMERICAL) {
         const BOOL graph = StatsBoth && DisplayMode <= 5;
         DrawNumericLine(hps, DisplayMode, szBuffer, graph);
         if (graph) HistoryGraph(hps, DisplayMode);
-    } else if (type == kBar) {
+    } else if (type == IDM_GRAPHICAL) {
         StatsBar(hps, DisplayMode, szBuffer);
     } else {
         Mountains(hps);
@@ -72,10 +68,4 @@ void StatsDisplay(ULONG) {
     AlarmCheck();
 
     StatsThreadCompleted.Release(1);
-}
-
-void BothStatsMode(BOOL CurStatsStatus) {
-    if (!WinSetWindowPos(hwndFrame, HWND_TOP, InitialXPos, InitialYPos, CurStatsStatus ? 309 : 260, AreaSizeY,
-                         SWP_SIZE))
-        DisplayMessage(hab, 13002);
 }

@@ -71,7 +71,6 @@ LONG CoordOf(double v);
 
 // statistics_thread.cpp
 void StatsDisplay(ULONG);
-void BothStatsMode(BOOL CurStatsStatus);
 
 // swap_drive_dialogs.cpp
 MRESULT DriveSetDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);

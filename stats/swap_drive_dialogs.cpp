@@ -1,6 +1,6 @@
-// The two start-up repair dialogs: the last drive to watch (15019) and the
-// directory of the swap file (15018).  Bad input gets a box and the dialog
-// stays open with the text as typed.
+// The two start-up repair dialogs: the last drive to watch (IDD_MAX_DRIVE) and
+// the directory of the swap file (IDD_SWAP_PATH).  Bad input gets a box and
+// the dialog stays open with the text as typed.
 #include "resources/vndrl_11.h"
 #include "state/state.h"
 #include "stats/stats.h"

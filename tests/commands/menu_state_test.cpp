@@ -337,6 +337,39 @@ TEST_F(FrameControls, AFailedResizeIsReported) {
     EXPECT_EQ(FramePos().cy, 111);
 }
 
+// ---- the frame width of "~Both" ---------------------------------------------------------
+
+TEST_F(FrameControls, BothStatsModeSetsTheWidthAndKeepsHeightAndPlace) {
+    Show();
+    ASSERT_TRUE(WinSetWindowPos(hwndFrame, HWND_TOP, 40, 50, kFrameWidth, kFrameHeight, SWP_MOVE | SWP_SIZE));
+    InitialXPos = 5;  // passed, not applied
+    InitialYPos = 5;
+    BothStatsMode(TRUE);
+    SWP swp = FramePos();
+    EXPECT_EQ(swp.cx, 309);
+    EXPECT_EQ(swp.cy, 111);
+    EXPECT_EQ(swp.x, 40);
+    EXPECT_EQ(swp.y, 50);
+    BothStatsMode(FALSE);
+    swp = FramePos();
+    EXPECT_EQ(swp.cx, 260);
+    EXPECT_EQ(swp.cy, 111);
+    EXPECT_TRUE(pmtest::Modals().empty());
+}
+
+TEST_F(FrameControls, AFailedWidthChangeIsReportedAndTheWidthStays) {
+    Show();
+    const SWP before = FramePos();
+    pmtest::OnNextModal([](HWND box) { pmtest::PressEnter(box); });
+    pmtest::InjectFault(pmtest::Fault::SetWindowPos, 1);
+    BothStatsMode(TRUE);
+    EXPECT_EQ(FramePos().cx, before.cx);
+    const auto modals = pmtest::Modals();
+    ASSERT_EQ(modals.size(), 1u);
+    EXPECT_TRUE(modals[0].messageBox);
+    EXPECT_EQ(modals[0].text, "The standard windows could not be created.");
+}
+
 TEST_F(FrameControls, MarksChangedWhileTheMenuIsAwayComeBackInLineAtTheNextShow) {
     Show();
     Command(IDM_HIDE_CONTROLS);

@@ -71,8 +71,8 @@ void Shell::TearDown() {
 }
 
 void Shell::Show() {
-    AreaSizeX = StatsBoth ? 309 : 260;
-    AreaSizeY = 111;
+    AreaSizeX = FrameWidth(StatsBoth);
+    AreaSizeY = kFrameHeight;
     ASSERT_TRUE(WinSetWindowPos(hwndFrame, HWND_TOP, InitialXPos, InitialYPos, AreaSizeX, AreaSizeY,
                                 SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE));
     ASSERT_TRUE(WinStartTimer(hab, hwndClient, ID_PLANET_TIMER, ULONG(PlanetTimer)));

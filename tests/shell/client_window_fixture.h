@@ -37,9 +37,10 @@ protected:
         pointerAfterCreate_ = WinQueryPointer(HWND_DESKTOP);
         InitTitle(hab, hwndFrame, szAppName);
         CopyField(SWAPFILE, sizeof SWAPFILE, "C:\\os2\\system\\SWAPPER.DAT");
-        AreaSizeX = 260;
-        AreaSizeY = 111;
-        WinSetWindowPos(hwndFrame, HWND_TOP, 5, 5, 260, 111, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+        AreaSizeX = kFrameWidth;
+        AreaSizeY = kFrameHeight;
+        WinSetWindowPos(hwndFrame, HWND_TOP, 5, 5, AreaSizeX, AreaSizeY,
+                        SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
         pmtest::SetSettle([this] {
             WorkersIdle();
             if (later_) {

@@ -241,39 +241,4 @@ TEST_F(StatsRun, ModeCommandsLeaveTheCycleWhereItWas) {
     EXPECT_EQ(RunAndRead().what.substr(0, 5), "alloc") << "line 3 as a bar";
 }
 
-// ---- the frame width of "~Both" ---------------------------------------------------------
-
-TEST_F(StatsRun, BothStatsModeSetsTheWidthAndKeepsHeightAndPlace) {
-    ASSERT_TRUE(WinSetWindowPos(hwndFrame, HWND_TOP, 40, 50, 260, 111, SWP_MOVE | SWP_SIZE));
-    InitialXPos = 5;  // passed, not applied
-    InitialYPos = 5;
-    SWP swp;
-    BothStatsMode(TRUE);
-    ASSERT_TRUE(WinQueryWindowPos(hwndFrame, &swp));
-    EXPECT_EQ(swp.cx, 309);
-    EXPECT_EQ(swp.cy, 111);
-    EXPECT_EQ(swp.x, 40);
-    EXPECT_EQ(swp.y, 50);
-    BothStatsMode(FALSE);
-    ASSERT_TRUE(WinQueryWindowPos(hwndFrame, &swp));
-    EXPECT_EQ(swp.cx, 260);
-    EXPECT_EQ(swp.cy, 111);
-    EXPECT_TRUE(pmtest::Modals().empty());
-}
-
-TEST_F(StatsRun, AFailedResizeIsReportedAndTheWidthStays) {
-    SWP before;
-    ASSERT_TRUE(WinQueryWindowPos(hwndFrame, &before));
-    pmtest::OnNextModal([](HWND box) { pmtest::PressEnter(box); });
-    pmtest::InjectFault(pmtest::Fault::SetWindowPos, 1);
-    BothStatsMode(FALSE);
-    SWP after;
-    ASSERT_TRUE(WinQueryWindowPos(hwndFrame, &after));
-    EXPECT_EQ(after.cx, before.cx);
-    const auto modals = pmtest::Modals();
-    ASSERT_EQ(modals.size(), 1u);
-    EXPECT_TRUE(modals[0].messageBox);
-    EXPECT_EQ(modals[0].text, "The standard windows could not be created.");
-}
-
 }  // namespace
