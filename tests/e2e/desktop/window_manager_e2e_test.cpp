@@ -18,6 +18,7 @@ const char kStarsBoxTitle[] = "Vandrel v1\\.1 Info";
 struct Wm {
     const char* name;
     std::vector<std::string> argv;  // empty: none
+    bool panel = false;             // it reserves a strip of the screen for a task bar
 };
 void PrintTo(const Wm& w, std::ostream* os) { *os << w.name; }
 
@@ -42,9 +43,24 @@ protected:
                                 15s))
                 << GetParam().name << " did not start";
         }
+        if (GetParam().panel) {
+            // Its panel comes up after the check window, and a window mapped
+            // before then is moved out of its way later: wait until the work
+            // area leaves the panel's strip out.
+            ASSERT_TRUE(WaitFor([&] { return WorkAreaHeight() < 1080; }, 15s))
+                << GetParam().name << "'s panel did not come up";
+        }
     }
 
     std::string X(std::vector<std::string> argv) const { return RunCommand(std::move(argv), {x_.DisplayEnv()}).out; }
+
+    // The height of the root's _NET_WORKAREA ("= x, y, w, h"); 0 when unset.
+    int WorkAreaHeight() const {
+        std::string out = X({"xprop", "-root", "_NET_WORKAREA"});
+        std::smatch m;
+        if (!std::regex_search(out, m, std::regex("= *\\d+, *\\d+, *\\d+, *(\\d+)"))) return 0;
+        return std::stoi(m[1].str());
+    }
 
     // Starts the program on this test's screen, placed as the profile says.
     void Start(const ProfileSettings& profile = {}, std::vector<std::string> args = {}) {
@@ -142,7 +158,7 @@ TEST_P(FrameGeometry, TheLowerLeftCornerStaysThroughTenHideShowCyclesAndTheWidth
 const Wm kAllWms[] = {
     {"none", {}},
     {"openbox", {"openbox", "--sm-disable"}},
-    {"icewm", {"icewm"}},
+    {"icewm", {"icewm"}, true},
     {"xfwm4", {"dbus-run-session", "xfwm4", "--compositor=off"}}  // its settings come over D-Bus,
 };
 INSTANTIATE_TEST_SUITE_P(Wms, FrameGeometry, ::testing::ValuesIn(kAllWms),
@@ -185,7 +201,7 @@ TEST_P(SizeHints, MinimumEqualsMaximumAtEverySizeAndForeignSizesAreUndone) {
 const Wm kTestedWms[] = {
     {"none", {}},
     {"openbox", {"openbox", "--sm-disable"}},
-    {"icewm", {"icewm"}},
+    {"icewm", {"icewm"}, true},
 };
 INSTANTIATE_TEST_SUITE_P(Wms, SizeHints, ::testing::ValuesIn(kTestedWms),
                          [](const ::testing::TestParamInfo<Wm>& i) { return std::string(i.param.name); });
