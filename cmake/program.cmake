@@ -11,9 +11,21 @@ file(GLOB APP_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/resources/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)
 
+# The program's own folders, named from the source root as in its includes
+# ("shell/shell.h"), through links, so that the root itself (and with it
+# platform/pm/ and platform/cp/) is not on the program's include path.  The
+# platform's interface comes with vandrel_pm and vandrel_cp.
+set(VANDREL_PROGRAM_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include/program)
+file(MAKE_DIRECTORY ${VANDREL_PROGRAM_INCLUDE_DIR})
+foreach(folder shell state planet stats clock help resources)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${VANDREL_PROGRAM_INCLUDE_DIR}/${folder} SYMBOLIC)
+endforeach()
+add_library(vandrel_program_headers INTERFACE)
+target_include_directories(vandrel_program_headers INTERFACE ${VANDREL_PROGRAM_INCLUDE_DIR})
+
 add_library(vandrel_app OBJECT ${APP_SOURCES})
-target_include_directories(vandrel_app PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(vandrel_app PUBLIC vandrel_pm vandrel_cp atomic)
+target_include_directories(vandrel_app PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(vandrel_app PUBLIC vandrel_program_headers vandrel_pm vandrel_cp atomic)
 # --version prints it.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/command_line.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS VANDREL_VERSION="${PROJECT_VERSION}")
@@ -25,13 +37,13 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/shell/main.cpp)
   # main() renamed, for tests that run the whole program on the headless driver.
   add_library(vandrel_main_for_tests OBJECT ${CMAKE_SOURCE_DIR}/shell/main.cpp)
   target_compile_definitions(vandrel_main_for_tests PRIVATE main=VandrelMain)
-  target_link_libraries(vandrel_main_for_tests PUBLIC vandrel_pm vandrel_cp)
+  target_link_libraries(vandrel_main_for_tests PUBLIC vandrel_program_headers vandrel_pm vandrel_cp)
 
   if(VANDREL_WITH_FLTK)
     add_executable(vandrel ${CMAKE_SOURCE_DIR}/shell/main.cpp)
     target_sources(vandrel PRIVATE $<TARGET_OBJECTS:vandrel_app>)
     # main() hands the layer the driver this links (pmdrv::CreateDriver).
-    target_link_libraries(vandrel PRIVATE vandrel_fltk vandrel_pm vandrel_cp atomic)
+    target_link_libraries(vandrel PRIVATE vandrel_program_headers vandrel_fltk vandrel_pm vandrel_cp atomic)
     if(TARGET vandrel_images)
       target_link_libraries(vandrel PRIVATE vandrel_images)
     endif()
