@@ -41,8 +41,12 @@ public:
     // Why the last Open failed, one line naming the display it tried.
     virtual std::string OpenFailure() const { return {}; }
     virtual void Close() = 0;
+    // In the program's pixels (the display's divided by Scale()).
     virtual int ScreenWidth() = 0;
     virtual int ScreenHeight() = 0;
+    // Display pixels per program pixel (1, or 2 on a high-density screen),
+    // asked once after Open.  Surfaces are made that many times larger.
+    virtual int Scale() { return 1; }
 
     // Milliseconds of a monotonic clock (virtual for the headless driver).
     virtual std::uint64_t NowMs() = 0;
@@ -56,7 +60,8 @@ public:
     virtual void TopLevelCreated(HWND hwnd) = 0;
     virtual void TopLevelChanged(HWND hwnd, unsigned changes) = 0;
     virtual void TopLevelDestroyed(HWND hwnd) = 0;
-    // Any thread: pixels of the top-level's surface changed in rect.
+    // Any thread: pixels of the top-level's surface changed in rect (in the
+    // surface's pixels).
     virtual void SurfaceChanged(HWND topLevel, pm::PixelRect rect) = 0;
     // The desktop pointer (model::CurrentPointer) changed.
     virtual void PointerChanged() = 0;

@@ -126,6 +126,7 @@ HAB WinInitialize(ULONG) {
     }
     InitFailure().clear();
     c.driverOpen = true;
+    c.scale = std::clamp(c.driver->Scale(), 1, 8);
     c.mainThread = std::this_thread::get_id();
     // A settings file that could not be read is kept aside by the profile
     // store; the user hears of it in a box of ours.

@@ -136,6 +136,7 @@ public:
     HandleTable handles;
     pmdrv::Driver* driver = nullptr;
     bool driverOpen = false;
+    int scale = 1;  // the display's pixels per program pixel, from the driver
     std::thread::id mainThread;
     HAB hab = 0;
     HMQ hmq = 0;

@@ -5,6 +5,12 @@
 // from any thread.  The whole drawing call holds the model lock so a window
 // cannot go away underneath it; what it changed reaches the display when the
 // space is released, with no lock held.
+//
+// Coordinates are the program's pixels.  On a scaled surface each of them is
+// k x k of the surface's: boxes fill the k-times larger rectangle, pictures
+// repeat each pixel they would have drawn, and text is rasterised at k times
+// its size along the same pen positions, so it stays sharp and lies where it
+// was measured.
 #include <algorithm>
 #include <cstring>
 
@@ -18,9 +24,15 @@ namespace {
 struct Target {
     Window* top = nullptr;
     Surface* surface = nullptr;
-    int dx = 0, dy = 0;  // window origin in the surface
-    PixelRect clip;      // the window's visible part in surface pixels
+    int dx = 0, dy = 0;  // window origin in the top-level, in program pixels
+    PixelRect clip;      // the window's visible part, in program pixels
+    int k = 1;           // the surface's pixels per program pixel
 };
+
+// A rectangle of program pixels in the surface's pixels.
+PixelRect ToSurface(const Target& t, PixelRect r) {
+    return PixelRect{r.x0 * t.k, r.y0 * t.k, r.x1 * t.k, r.y1 * t.k};
+}
 
 // Resolves a presentation space to its surface, offset and clip (model lock held).
 bool ResolveLocked(PresentationSpace& ps, Target& t) {
@@ -32,6 +44,7 @@ bool ResolveLocked(PresentationSpace& ps, Target& t) {
     if (!tw || !tw->surface) return false;
     t.top = tw;
     t.surface = tw->surface.get();
+    t.k = t.surface->Scale();
     OffsetInTopLevelLocked(ps.hwnd, t.dx, t.dy);
     // Clip to the window and each of its ancestors.
     PixelRect clip{t.dx, t.dy, t.dx + w->cx, t.dy + w->cy};
@@ -54,9 +67,9 @@ PresentationSpace* FindPs(HPS hps) {
 
 // Collected in the space and presented when it is released: a statistics
 // run's clear-then-draw reaches the screen as one picture, and the driver is
-// called with no lock of ours held.
+// called with no lock of ours held.  r is in the surface's pixels.
 void Changed(PresentationSpace& ps, const Target& t, PixelRect r) {
-    r = r.Intersect(t.clip);
+    r = r.Intersect(ToSurface(t, t.clip));
     if (r.Empty()) return;
     if (ps.damageTop != t.top->hwnd) {
         ps.damageTop = t.top->hwnd;
@@ -98,7 +111,7 @@ bool FreePs(HPS hps) {
 // Fills the inclusive-exclusive window rectangle [x0, x1) x [y0, y1).
 void FillWindowRect(PresentationSpace& ps, const Target& t, int x0, int y0, int x1, int y1, Rgb color) {
     PixelRect r{t.dx + x0, t.dy + y0, t.dx + x1, t.dy + y1};
-    r = r.Intersect(t.clip);
+    r = ToSurface(t, r.Intersect(t.clip));
     if (r.Empty()) return;
     {
         std::lock_guard slock(t.surface->Mutex());
@@ -213,12 +226,14 @@ LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchString) {
     int x = t.dx + pptlPoint->x, y = t.dy + pptlPoint->y;
     int width = text::MeasureText(font, s.data(), s.size());
     text::Metrics m = text::GetMetrics(font);
+    PixelRect inked;
     {
         std::lock_guard slock(t.surface->Mutex());
-        text::DrawTextLocked(*t.surface, t.clip, x, y, font, s.data(), s.size(), color);
+        inked = text::DrawTextLocked(*t.surface, ToSurface(t, t.clip), x * t.k, y * t.k, font, s.data(), s.size(),
+                                     color, t.k);
     }
     LogText(t.top->hwnd, ps->hwnd, pptlPoint->x, pptlPoint->y, ps->color, s);
-    Changed(*ps, t, PixelRect{x, y - m.descent, x + width + 1, y + m.ascent + 1});
+    Changed(*ps, t, ToSurface(t, PixelRect{x, y - m.descent, x + width + 1, y + m.ascent + 1}).Union(inked));
     ps->current = POINTL{pptlPoint->x + width, pptlPoint->y};
     return GPI_OK;
 }
@@ -296,7 +311,9 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LON
     int dw = dst.xRight - dst.xLeft, dh = dst.yTop - dst.yBottom;
     if (dw <= 0 || dh <= 0) return FALSE;
     PixelRect area{t.dx + dst.xLeft, t.dy + dst.yBottom, t.dx + dst.xRight, t.dy + dst.yTop};
-    PixelRect visible = area.Intersect(t.clip);
+    // In the surface's pixels; each maps back to the program pixel x / k.
+    PixelRect visible = ToSurface(t, area.Intersect(t.clip));
+    const int k = t.k;
     {
         std::lock_guard slock(t.surface->Mutex());
         const bool transparent = (fl & DBM_TRANSPARENT) != 0;
@@ -309,7 +326,7 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LON
         int lastSy = -1;
         const Rgb* last = nullptr;
         for (int y = visible.y0; y < visible.y1; ++y) {
-            const int sy = src.yBottom + (y - area.y0) * sh / dh;
+            const int sy = src.yBottom + (y / k - area.y0) * sh / dh;
             Rgb* out = s.RowLocked(y) + visible.x0;
             if (sy == lastSy && !transparent) {
                 std::memcpy(out, last, std::size_t(n) * sizeof(Rgb));
@@ -317,7 +334,7 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LON
             }
             const std::size_t row = std::size_t(sy) * bm->cx;
             for (int x = visible.x0; x < visible.x1; ++x) {
-                const std::size_t i = row + std::size_t(src.xLeft + (x - area.x0) * sw / dw);
+                const std::size_t i = row + std::size_t(src.xLeft + (x / k - area.x0) * sw / dw);
                 if (transparent && bm->background[i]) continue;
                 out[x - visible.x0] = bm->pixels[i];
             }

@@ -2,9 +2,11 @@
 //
 // A surface is an RGB image with its origin at the lower-left corner (y grows
 // upwards, as in every coordinate the program uses); it is stored top row
-// first, as displays take their images.  Workers draw into it from
-// their own threads through presentation spaces; the display driver reads it to
-// present it.  Every access takes the surface's mutex.
+// first, as displays take their images.  Its pixels are the display's: on a
+// scaled display (Scale() > 1) each of the program's pixels is Scale() x
+// Scale() of them, and the drawing code maps the program's coordinates.
+// Workers draw into it from their own threads through presentation spaces;
+// the display driver reads it to present it.  Every access takes the surface's mutex.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +46,15 @@ struct PixelRect {
 class Surface {
 public:
     Surface() = default;
-    Surface(int width, int height, Rgb fill = 0) { ResizeLocked(width, height, fill); }
+    // width and height in the surface's own (display) pixels.
+    Surface(int width, int height, Rgb fill = 0, int scale = 1) : scale_(scale < 1 ? 1 : scale) {
+        ResizeLocked(width, height, fill);
+    }
 
     std::mutex& Mutex() const { return mutex_; }
+    // Display pixels per program pixel, in each direction; fixed for the
+    // surface's life, so it needs no lock.
+    int Scale() const { return scale_; }
 
     // The *Locked calls expect the caller to hold Mutex().
     int WidthLocked() const { return width_; }
@@ -106,6 +114,7 @@ private:
     std::size_t Index(int x, int y) const { return std::size_t(height_ - 1 - y) * std::size_t(width_) + std::size_t(x); }
 
     mutable std::mutex mutex_;
+    int scale_ = 1;
     int width_ = 0;
     int height_ = 0;
     std::vector<Rgb> pixels_;

@@ -80,7 +80,9 @@ pm::Rgb Pixel(HWND window, int x, int y) {
     int dx, dy;
     pm::OffsetInTopLevelLocked(window, dx, dy);
     std::lock_guard slock(t->surface->Mutex());
-    return t->surface->GetLocked(x + dx, y + dy);
+    // On a scaled surface, the lower-left one of the pixel's display pixels.
+    const int k = t->surface->Scale();
+    return t->surface->GetLocked((x + dx) * k, (y + dy) * k);
 }
 
 pm::model::WindowInfo Info(HWND hwnd) {

@@ -131,9 +131,9 @@ public:
     }
 
     // Never null; a strike without a primary face when the machine has no font.
-    Strike* GetStrike(const FontSpec& f) {
+    Strike* GetStrike(const FontSpec& f, int scale = 1) {
         const bool serif = IsSerifName(f.face);
-        const int px = PointsToPixels(f.points);
+        const int px = PointsToPixels(f.points) * scale;
         const auto key = std::make_pair(serif, px);
         if (auto it = strikes_.find(key); it != strikes_.end()) return it->second.get();
         if (strikes_.size() >= kMaxStrikes) {
@@ -472,17 +472,21 @@ int MeasureText(const FontSpec& f, const char* cp437, std::size_t len) {
     return int(std::min<long long>(width, 0x7FFFFFFF));
 }
 
-void DrawTextLocked(Surface& surface, const PixelRect& clip, int x, int y, const FontSpec& f,
-                    const char* cp437, std::size_t len, Rgb c) {
-    if (!cp437 || len == 0) return;
+PixelRect DrawTextLocked(Surface& surface, const PixelRect& clip, int x, int y, const FontSpec& f,
+                         const char* cp437, std::size_t len, Rgb c, int scale) {
+    PixelRect touched;
+    if (!cp437 || len == 0) return touched;
     const PixelRect box = clip.Intersect(PixelRect{0, 0, surface.WidthLocked(), surface.HeightLocked()});
-    if (box.Empty()) return;
+    if (box.Empty()) return touched;
     c &= 0xFFFFFF;
+    if (scale < 1) scale = 1;
     const bool mono = !g_antialias.load(std::memory_order_relaxed);
     Engine& e = TheEngine();
     std::lock_guard lock(e.mutex);
-    Strike* s = e.GetStrike(f);
-    if (!s->primary) return;
+    // The layout's advances, and the glyphs drawn along it.
+    Strike* layout = e.GetStrike(f);
+    Strike* s = scale == 1 ? layout : e.GetStrike(f, scale);
+    if (!s->primary) return touched;
     // Glyphs may reach a little left of their pen position (negative bearing)
     // or right of their advance; this margin bounds that.
     const long long slack = 2LL * s->px + 2;
@@ -490,7 +494,7 @@ void DrawTextLocked(Surface& surface, const PixelRect& clip, int x, int y, const
     for (std::size_t i = 0; i < len; ++i) {
         const auto byte = static_cast<unsigned char>(cp437[i]);
         const long long here = pen;
-        pen += s->advance[byte];
+        pen += (long long)layout->advance[byte] * scale;
         if (here - slack >= box.x1) break;
         if (!s->face[byte] || pen + slack < box.x0) continue;
         const Glyph& g = e.Bitmap(*s, byte, mono);
@@ -503,10 +507,16 @@ void DrawTextLocked(Surface& surface, const PixelRect& clip, int x, int y, const
             const long long sy = (long long)y + g.top - 1 - r;
             if (sy < box.y0 || sy >= box.y1) continue;
             const std::uint8_t* row = &g.coverage[std::size_t(r) * g.width];
+            bool any = false;
             for (int col = c0; col < c1; ++col)
-                if (row[col]) surface.BlendLocked(int(gx + col), int(sy), c, row[col]);
+                if (row[col]) {
+                    surface.BlendLocked(int(gx + col), int(sy), c, row[col]);
+                    any = true;
+                }
+            if (any) touched = touched.Union(PixelRect{int(gx + c0), int(sy), int(gx + c1), int(sy) + 1});
         }
     }
+    return touched;
 }
 
 void SetAntialiasing(bool on) { g_antialias.store(on, std::memory_order_relaxed); }

@@ -138,7 +138,7 @@ HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG 
         }
         w->hwnd = hwnd;
         if (topLevel) {
-            w->surface = std::make_unique<Surface>(w->cx, w->cy, 0);
+            w->surface = std::make_unique<Surface>(w->cx * c.scale, w->cy * c.scale, 0, c.scale);
             c.topLevels.push_back(hwnd);
         } else if (Window* p = c.FindWindow(parent)) {
             p->children.push_back(hwnd);
@@ -281,11 +281,11 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             std::lock_guard slock(w->surface->Mutex());
             Surface& s = *w->surface;
             Rgb edge = MakeRgb(64, 64, 72);
-            int W = s.WidthLocked(), H = s.HeightLocked();
-            s.FillLocked(PixelRect{0, 0, W, 1}, edge);
-            s.FillLocked(PixelRect{0, H - 1, W, H}, edge);
-            s.FillLocked(PixelRect{0, 0, 1, H}, edge);
-            s.FillLocked(PixelRect{W - 1, 0, W, H}, edge);
+            int W = s.WidthLocked(), H = s.HeightLocked(), k = s.Scale();
+            s.FillLocked(PixelRect{0, 0, W, k}, edge);
+            s.FillLocked(PixelRect{0, H - k, W, H}, edge);
+            s.FillLocked(PixelRect{0, 0, k, H}, edge);
+            s.FillLocked(PixelRect{W - k, 0, W, H}, edge);
             if (c.driver && c.driverOpen) c.driver->SurfaceChanged(hwnd, PixelRect{0, 0, W, H});
             return 0;
         }
@@ -452,7 +452,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
         if (fl & (SWP_RESTORE | SWP_MAXIMIZE)) w->minimized = false;
         if (top && sizeChanged && w->surface) {
             std::lock_guard slock(w->surface->Mutex());
-            w->surface->ResizeLocked(w->cx, w->cy, 0);
+            const int k = w->surface->Scale();
+            w->surface->ResizeLocked(w->cx * k, w->cy * k, 0);
         }
         if (top && (fl & SWP_ACTIVATE)) {
             c.active = hwnd;

@@ -16,6 +16,7 @@ struct State {
     std::uint64_t now = 1000000;  // an arbitrary start, far from 0
     std::uint64_t limit = 0;
     int screenW = 1024, screenH = 768;
+    int scale = 1;
     std::function<void()> settle;
     std::deque<std::function<void(HWND)>> handlers;
     std::deque<HWND> pendingModals;
@@ -38,6 +39,10 @@ public:
     void Close() override {}
     int ScreenWidth() override { return S().screenW; }
     int ScreenHeight() override { return S().screenH; }
+    int Scale() override {
+        std::lock_guard lock(S().mu);
+        return S().scale;
+    }
     std::uint64_t NowMs() override {
         std::lock_guard lock(S().mu);
         return S().now;
@@ -153,6 +158,7 @@ void Reset() {
     State& s = S();
     std::lock_guard lock(s.mu);
     s.limit = 0;
+    s.scale = 1;
     s.settle = nullptr;
     s.handlers.clear();
     s.pendingModals.clear();
@@ -168,6 +174,11 @@ void SetScreenSize(int width, int height) {
     std::lock_guard lock(S().mu);
     S().screenW = width;
     S().screenH = height;
+}
+
+void SetScale(int scale) {
+    std::lock_guard lock(S().mu);
+    S().scale = scale;
 }
 
 std::uint64_t Now() {

@@ -21,12 +21,14 @@
 
 namespace pmtest {
 
-// Forgets handlers, records, faults, texts and the time limit; the clock goes
-// on.  Hands the layer this driver, as UseHeadlessDriver does.
+// Forgets handlers, records, faults, texts, the time limit and the scale; the
+// clock goes on.  Hands the layer this driver, as UseHeadlessDriver does.
 void Reset();
 void UseHeadlessDriver();
 
 void SetScreenSize(int width, int height);
+// The display's scale, taken by the next WinInitialize (Reset makes it 1).
+void SetScale(int scale);
 std::uint64_t Now();
 // The loop ends (WM_QUIT) when the virtual clock would pass this absolute
 // time.  0: no limit (a loop with nothing left to wait for still ends).
