@@ -183,10 +183,15 @@ APIRET DosCloseEventSem(HEV hev) {
 APIRET DosPostEventSem(HEV hev) {
   EventSem* s = FindSem(hev);
   if (s == nullptr) return ERROR_INVALID_HANDLE;
-  std::lock_guard lock(s->m);
-  if (!s->open) return ERROR_INVALID_HANDLE;
-  const bool already = s->posts > 0;
-  if (s->posts < 0xFFFF) ++s->posts;
+  bool already;
+  {
+    std::lock_guard lock(s->m);
+    if (!s->open) return ERROR_INVALID_HANDLE;
+    already = s->posts > 0;
+    if (s->posts < 0xFFFF) ++s->posts;
+  }
+  // Told after the lock is let go: a waiter woken under it would only run
+  // into the lock and sleep once more.  Slots are never freed, so s stays.
   s->cv.notify_one();
   return already ? ERROR_ALREADY_POSTED : NO_ERROR;
 }

@@ -2,6 +2,7 @@
 // against df, and filesystems that do not answer.
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -191,7 +192,13 @@ std::atomic<int> g_stuck{0};
 struct statvfs g_fake {};
 std::string g_fakePath;
 
+std::vector<long> g_askedBy;  // the thread of each call, under g_hookMutex
+
 int HookStatvfs(const char* path, struct statvfs* out) {
+  {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_askedBy.push_back(static_cast<long>(syscall(SYS_gettid)));
+  }
   if (std::strstr(path, "/hung")) {
     std::unique_lock<std::mutex> lock(g_hookMutex);
     if (g_blockHung) {
@@ -272,6 +279,22 @@ TEST_F(DrivesHooked, UnitsAreSectorsOf512BytesAndFreeIsWhatTheUserMayWrite) {
     EXPECT_EQ(fa.cUnit, 1000000u);
     EXPECT_EQ(fa.cUnitAvail, 300000u);
   }
+}
+
+// The statistics ask for a drive's figures every second: the same prober
+// thread answers each time, however many times it is asked.
+TEST_F(DrivesHooked, QueriesAreAnsweredByALongLivedProber) {
+  ASSERT_EQ(DriveRoots().size(), 3u);
+  {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_askedBy.clear();
+  }
+  FSALLOCATE fa{};
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  std::lock_guard<std::mutex> lock(g_hookMutex);
+  ASSERT_EQ(g_askedBy.size(), 8u);
+  for (long tid : g_askedBy) EXPECT_EQ(tid, g_askedBy.front());
+  EXPECT_NE(g_askedBy.front(), static_cast<long>(syscall(SYS_gettid)));
 }
 
 TEST_F(DrivesHooked, AFilesystemThatDoesNotAnswerIsNotReadyWithinASecond) {
