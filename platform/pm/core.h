@@ -26,6 +26,7 @@
 
 #include "platform/driver/driver.h"
 #include "platform/pm.h"
+#include "platform/pm/menu.h"
 #include "platform/pm/queue.h"
 #include "platform/pm/surface.h"
 #include "platform/pm/testing.h"
@@ -55,10 +56,6 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
 };
-
-// ---------------------------------------------------------------- menus
-// A menu item as pm keeps it is what a driver reads: one type.
-using MenuNode = model::MenuItemInfo;
 
 // ---------------------------------------------------------------- windows
 struct WindowClass {
@@ -90,7 +87,7 @@ struct Window : model::WindowInfo {
     HWND lastFocus = 0;       // the control in it that had the focus last
 
     // Menus (Kind::Menu).
-    std::vector<MenuNode> menu;
+    Menu menu;
 
     // Dialogs.
     bool isDialog = false;
@@ -192,9 +189,6 @@ MRESULT MenuProc(HWND, ULONG, MPARAM, MPARAM);
 
 // Frame accelerators and keys (menu.cpp).
 bool TranslateAccelerator(HWND frame, const input::Key& key);
-void LoadMenuFromResources(Window& menuWindow, ULONG id);
-bool SetMenuItemAttrLocked(Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT value);
-bool QueryMenuItemAttrLocked(const Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT& value);
 
 // The keyboard rules of frames and dialogs (keys.cpp).
 bool HandleKey(HWND topLevel, const input::Key& key);

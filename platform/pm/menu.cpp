@@ -1,4 +1,5 @@
-// Menus built from templates, their item attributes, and frame accelerators.
+// Menus built from templates, their item attributes, the system menu, and
+// frame accelerators.
 #include <algorithm>
 
 #include "platform/pm/core.h"
@@ -7,20 +8,24 @@ namespace pm {
 
 namespace {
 
-MenuNode* FindNode(std::vector<MenuNode>& items, USHORT id, bool deep) {
-    for (MenuNode& n : items) {
-        if (n.id == id && id != 0) return &n;
+// The item with the id, in items or (deep) their submenus; const or not as
+// the items are.
+template <class Items>
+auto FindNode(Items& items, USHORT id, bool deep) -> decltype(&*items.begin()) {
+    if (id == 0) return nullptr;
+    for (auto& n : items) {
+        if (n.id == id) return &n;
         if (deep)
-            if (MenuNode* m = FindNode(n.submenu, id, true)) return m;
+            if (auto* m = FindNode(n.submenu, id, true)) return m;
     }
     return nullptr;
 }
 
 }  // namespace
 
-void LoadMenuFromResources(Window& menuWindow, ULONG id) {
-    menuWindow.menu.clear();
-    const MENUDEF* def = FindMenu(id);
+// ---------------------------------------------------------------- Menu
+void Menu::Load(const MENUDEF* def) {
+    items_.clear();
     if (!def) return;
     // Items come in template order with their parent's id; build the tree.
     for (ULONG i = 0; i < def->count; ++i) {
@@ -30,9 +35,9 @@ void LoadMenuFromResources(Window& menuWindow, ULONG id) {
         node.text = item.text ? item.text : "";
         node.style = item.style;
         node.attr = item.attr;
-        std::vector<MenuNode>* list = &menuWindow.menu;
+        std::vector<MenuNode>* list = &items_;
         if (item.parent != 0) {
-            MenuNode* parent = FindNode(menuWindow.menu, item.parent, true);
+            MenuNode* parent = FindNode(items_, item.parent, true);
             if (!parent) continue;  // a template error: the item has nowhere to go
             list = &parent->submenu;
         }
@@ -40,15 +45,15 @@ void LoadMenuFromResources(Window& menuWindow, ULONG id) {
     }
 }
 
-bool SetMenuItemAttrLocked(Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT value) {
-    MenuNode* n = FindNode(menu.menu, id, includeSubmenus);
+bool Menu::SetAttr(USHORT id, bool deep, USHORT mask, USHORT value) {
+    MenuNode* n = FindNode(items_, id, deep);
     if (!n) return false;
     n->attr = USHORT((n->attr & ~mask) | (value & mask));
     return true;
 }
 
-bool QueryMenuItemAttrLocked(const Window& menu, USHORT id, bool includeSubmenus, USHORT mask, USHORT& value) {
-    MenuNode* n = FindNode(const_cast<std::vector<MenuNode>&>(menu.menu), id, includeSubmenus);
+bool Menu::QueryAttr(USHORT id, bool deep, USHORT mask, USHORT& value) const {
+    const MenuNode* n = FindNode(items_, id, deep);
     if (!n) return false;
     value = USHORT(n->attr & mask);
     return true;
@@ -65,10 +70,10 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const bool deep = SHORT2FROMMP(mp1) != 0;
     if (msg == MM_QUERYITEMATTR) {
         USHORT value = 0;
-        QueryMenuItemAttrLocked(*w, id, deep, mask, value);
+        w->menu.QueryAttr(id, deep, mask, value);
         return value;
     }
-    if (!SetMenuItemAttrLocked(*w, id, deep, mask, SHORT2FROMMP(mp2))) return FALSE;
+    if (!w->menu.SetAttr(id, deep, mask, SHORT2FROMMP(mp2))) return FALSE;
     HWND top = TopLevelOfLocked(hwnd);
     c.Notify(top ? top : w->owner, pmdrv::kMenu);  // a detached menu bar is still its frame's
     return TRUE;

@@ -38,7 +38,7 @@ std::vector<MenuItemInfo> MenuItems(HWND menuWindow) {
     std::lock_guard lock(c.mu);
     std::vector<MenuItemInfo> out;
     Window* w = c.FindWindow(menuWindow);
-    if (w && w->kind == Kind::Menu) out = w->menu;
+    if (w && w->kind == Kind::Menu) out = w->menu.Items();
     if (w && w->kind == Kind::SysMenu)
         if (Window* frame = c.FindWindow(w->owner)) out = SystemMenuLocked(*frame);
     return out;

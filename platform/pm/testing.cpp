@@ -99,7 +99,7 @@ USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask) {
     for (HWND h : f->frameControls) {
         pm::Window* m = c.FindWindow(h);
         USHORT value = 0;
-        if (m && m->kind == pm::model::Kind::Menu && pm::QueryMenuItemAttrLocked(*m, id, true, mask, value))
+        if (m && m->kind == pm::model::Kind::Menu && m->menu.QueryAttr(id, true, mask, value))
             return value;
     }
     return 0;

@@ -354,7 +354,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     control(FCF_MINBUTTON | FCF_MAXBUTTON, Kind::MinMax, FID_MINMAX, "");
     if (HWND menu = control(FCF_MENU, Kind::Menu, FID_MENU, "")) {
         std::lock_guard lock(c.mu);
-        LoadMenuFromResources(*c.FindWindow(menu), idResources);
+        c.FindWindow(menu)->menu.Load(FindMenu(idResources));
     }
     HWND client = 0;
     if (cls.proc) {
