@@ -23,6 +23,7 @@
 
 #include "platform/driver/fltk/fltk_driver.h"
 #include "platform/driver/fltk/parts.h"
+#include "platform/driver/fltk/scale.h"
 #include "platform/pm.h"
 
 namespace fltkdrv {
@@ -92,7 +93,7 @@ public:
                 break;
             case SS_FGNDFRAME:
                 fl_color(fg_);
-                fl_rect(x(), y(), w(), h());
+                ScaledFrame(x(), y(), w(), h(), Px(1));
                 break;
             case SS_BITMAP:
             case SS_ICON: DrawPicture(); break;
@@ -110,11 +111,11 @@ private:
         bool messageIcon = kind == SS_ICON && IsMessageIconId(info.imageId);
         pm::model::ImageInfo img;
         if (messageIcon && (top.IsMessageBox() || !pm::model::ResourceImage(info.imageId, 32, img))) {
-            image_ = MakeMessageIcon(LONG(info.imageId), std::max(8, std::min(w(), h())));
+            image_ = MakeMessageIcon(LONG(info.imageId), std::max(Px(8), std::min(w(), h())));
             question_ = info.imageId == SPTR_ICONQUESTION;
             return;
         }
-        if (pm::model::ResourceImage(info.imageId, 32, img)) image_ = MakeImage(img);
+        if (pm::model::ResourceImage(info.imageId, 32, img)) image_ = MakeScaledImage(img);
     }
 
     void DrawText() {
@@ -140,17 +141,18 @@ private:
         int th = fl_height();
         int top = y() + th / 2;
         int fh = h() - th / 2;
+        const int o = Px(1);
         // An engraved frame: a shadow line with a light line inside it.
         fl_color(ColorOf(long(Mix(palette::kFace, 0x000000, 90))));
-        fl_rect(x(), top, w() - 1, fh - 1);
+        ScaledFrame(x(), top, w() - o, fh - o, o);
         fl_color(FL_WHITE);
-        fl_rect(x() + 1, top + 1, w() - 1, fh - 1);
+        ScaledFrame(x() + o, top + o, w() - o, fh - o, o);
         if (caption.empty()) return;
         int tw = int(fl_width(caption.c_str()));
-        int tx = x() + 8;
-        tw = std::min(tw, w() - 16);
+        int tx = x() + Px(8);
+        tw = std::min(tw, w() - Px(16));
         fl_color(ColorOf(long(palette::kFace)));
-        fl_rectf(tx - 3, top - 1, tw + 6, 3);
+        fl_rectf(tx - Px(3), top - o, tw + Px(6), Px(3));
         fl_color(active_r() ? fg_ : fl_inactive(fg_));
         fl_push_clip(tx, y(), tw, th + 1);
         fl_draw(caption.c_str(), tx, y() + th - fl_descent());
@@ -229,7 +231,7 @@ public:
         if (!isDefault_) return;
         // The default button carries a dark outline.
         fl_color(ColorOf(0x1D3557));
-        fl_rect(Base::x(), Base::y(), Base::w(), Base::h());
+        ScaledFrame(Base::x(), Base::y(), Base::w(), Base::h(), Px(1));
     }
 
 private:
@@ -325,7 +327,7 @@ public:
     // A drop-down's rectangle includes the room of its open list; the field
     // with its button is the top row of it.
     bool Place(int x, int y, int w, int h) override {
-        int row = textsize() + 11;
+        int row = textsize() + Px(11);
         if (h > 2 * row) h = row;
         return Part::Place(x, y, w, h);
     }

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/driver/fltk/connect.h"
 #include "platform/driver/fltk/look.h"
 #include "platform/driver/fltk/parts.h"
+#include "platform/driver/fltk/scale.h"
 #include "platform/driver/fltk/toplevel.h"
 #include "platform/pm.h"
 #include "platform/pm/text.h"
@@ -128,6 +130,9 @@ bool FltkDriver::Open() {
     Fl::scheme("gtk+");
     Fl::background(0xD6, 0xD3, 0xCE);
     Fl::set_color(FL_SELECTION_COLOR, ColorOf(long(palette::kSelection)));
+    // A high-density screen: everything is put up that many times larger.
+    SetUiScale(ScaleFor(std::getenv("VANDREL_SCALE"), XResourceManagerString(fl_display)));
+    ScaleBoxTypes(UiScale());
     Fl::event_dispatch(Dispatch);
     RegisterMenuLabelTypes();
     mainThread_ = std::this_thread::get_id();
@@ -156,8 +161,9 @@ void FltkDriver::Close() {
     open_ = false;
 }
 
-int FltkDriver::ScreenWidth() { return Fl::w(); }
-int FltkDriver::ScreenHeight() { return Fl::h(); }
+int FltkDriver::ScreenWidth() { return Logical(Fl::w()); }
+int FltkDriver::ScreenHeight() { return Logical(Fl::h()); }
+int FltkDriver::Scale() { return UiScale(); }
 
 std::uint64_t FltkDriver::NowMs() {
     using namespace std::chrono;
@@ -386,6 +392,8 @@ void FltkDriver::ApplyPointer(Fl_Window* w) {
         w->cursor(c);
         return;
     }
+    // On a scaled display the pointer grows with everything else.
+    if (UiScale() > 1) p = RepeatPixels(p, UiScale());
     auto img = MakeImage(p);
     if (!img) return;
     // The model's hot spot counts from the lower-left, FLTK's from the top-left.

@@ -33,6 +33,7 @@ public:
     void Close() override;
     int ScreenWidth() override;
     int ScreenHeight() override;
+    int Scale() override;
     std::uint64_t NowMs() override;
     void Wait(std::int64_t timeoutMs) override;
     void Wake() override;

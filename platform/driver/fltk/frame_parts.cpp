@@ -16,6 +16,7 @@
 
 #include "platform/driver/fltk/fltk_driver.h"
 #include "platform/driver/fltk/parts.h"
+#include "platform/driver/fltk/scale.h"
 #include "platform/pm.h"
 
 namespace fltkdrv {
@@ -25,7 +26,7 @@ using pm::model::WindowInfo;
 namespace {
 
 // Pull-down items draw through these label types: a check-mark column on the
-// left and the accelerator text on the right.
+// left and the accelerator text on the right.  Sizes in program pixels.
 constexpr int kCheckColumn = 18;
 constexpr Fl_Labeltype kItemLabel = FL_FREE_LABELTYPE;
 constexpr Fl_Labeltype kCheckedLabel = Fl_Labeltype(FL_FREE_LABELTYPE + 1);
@@ -60,13 +61,13 @@ public:
         TitleGradient(top, x(), y(), w(), h());
         // A hairline of light along the top edge gives the bar some depth.
         fl_color(ColorOf(long(Mix(active_ ? palette::kTitleTop : palette::kTitleIdleTop, 0xFFFFFF, 70))));
-        fl_xyline(x(), y(), x() + w() - 1);
+        fl_rectf(x(), y(), w(), Px(1));
         fl_font(font_.face, font_.size);
         fl_color(ColorOf(long(palette::kTitleText)));
-        fl_push_clip(x() + 2, y(), w() - 4, h());
+        fl_push_clip(x() + Px(2), y(), w() - Px(4), h());
         int tw = int(fl_width(text_.c_str()));
         int tx = x() + (w() - tw) / 2;
-        if (tw > w() - 8) tx = x() + 4;
+        if (tw > w() - Px(8)) tx = x() + Px(4);
         int ty = y() + (h() - fl_height()) / 2 + fl_height() - fl_descent();
         fl_draw(text_.c_str(), tx, ty);
         fl_pop_clip();
@@ -141,16 +142,16 @@ public:
         TopLevel* top = TopOf(this);
         TitleGradient(top, x(), y(), w(), h());
         fl_color(ColorOf(long(Mix(top && top->Active() ? palette::kTitleTop : palette::kTitleIdleTop, 0xFFFFFF, 70))));
-        fl_xyline(x(), y(), x() + w() - 1);
+        fl_rectf(x(), y(), w(), Px(1));
         // A small raised button with the minimise glyph near its bottom.
-        int bw = 16, bh = 14;
+        int bw = Px(16), bh = Px(14), o = Px(1);
         int bx = x() + (w() - bw) / 2, by = y() + (h() - bh) / 2;
         bool down = pressed_ && inside_;
-        FillGradient(bx + 1, by + 1, bw - 2, bh - 2, down ? 0xB9C3D1 : 0xF7F8FA, down ? 0xD6DCE4 : 0xD3D9E1);
+        FillGradient(bx + o, by + o, bw - 2 * o, bh - 2 * o, down ? 0xB9C3D1 : 0xF7F8FA, down ? 0xD6DCE4 : 0xD3D9E1);
         fl_color(ColorOf(0x1D3557));
-        fl_rect(bx, by, bw, bh);
+        ScaledFrame(bx, by, bw, bh, o);
         fl_color(ColorOf(0x1A1A1A));
-        fl_rectf(bx + 4 + (down ? 1 : 0), by + bh - 5 + (down ? 1 : 0), bw - 8, 2);
+        fl_rectf(bx + Px(4 + (down ? 1 : 0)), by + bh - Px(5 - (down ? 1 : 0)), bw - Px(8), Px(2));
     }
 
     int handle(int event) override {
@@ -190,11 +191,11 @@ private:
 void DrawCheck(int x, int y, int h, Fl_Color c) {
     int cy = y + h / 2;
     fl_color(c);
-    fl_line_style(FL_SOLID | FL_CAP_ROUND | FL_JOIN_ROUND, 2);
+    fl_line_style(FL_SOLID | FL_CAP_ROUND | FL_JOIN_ROUND, Px(2));
     fl_begin_line();
-    fl_vertex(x + 4, cy);
-    fl_vertex(x + 7, cy + 3);
-    fl_vertex(x + 13, cy - 4);
+    fl_vertex(x + Px(4), cy);
+    fl_vertex(x + Px(7), cy + Px(3));
+    fl_vertex(x + Px(13), cy - Px(4));
     fl_end_line();
     fl_line_style(0);
 }
@@ -212,19 +213,19 @@ void SplitAccelerator(const char* value, std::string& text, std::string& accel) 
 constexpr int kAccelGap = 24;
 
 void DrawItem(const Fl_Label* l, int x, int y, int w, int h, Fl_Align a, bool checked) {
-    if (checked) DrawCheck(x - 2, y, h, l->color);
+    if (checked) DrawCheck(x - Px(2), y, h, l->color);
     std::string text, accel;
     SplitAccelerator(l->value, text, accel);
     Fl_Label plain = *l;
     plain.type = FL_NORMAL_LABEL;
     plain.value = text.c_str();
-    plain.draw(x + kCheckColumn, y, w - kCheckColumn, h, a);
+    plain.draw(x + Px(kCheckColumn), y, w - Px(kCheckColumn), h, a);
     if (accel.empty()) return;
     fl_font(l->font, l->size);
     fl_color(l->color);
     char saved = fl_draw_shortcut;
     fl_draw_shortcut = 0;
-    fl_draw(accel.c_str(), x, y, w - 2, h, FL_ALIGN_RIGHT, nullptr, 0);
+    fl_draw(accel.c_str(), x, y, w - Px(2), h, FL_ALIGN_RIGHT, nullptr, 0);
     fl_draw_shortcut = saved;
 }
 
@@ -240,9 +241,9 @@ void MeasureItem(const Fl_Label* l, int& w, int& h) {
     plain.measure(w, h);
     if (!accel.empty()) {
         fl_font(l->font, l->size);
-        w += kAccelGap + int(fl_width(accel.c_str()));
+        w += Px(kAccelGap) + int(fl_width(accel.c_str()));
     }
-    w += kCheckColumn + 6;
+    w += Px(kCheckColumn + 6);
 }
 
 // ---------------------------------------------------------------- menu bar
@@ -339,9 +340,9 @@ public:
         Fl_Menu_Bar::draw();
         // A light line above and a shadow line below separate the bar.
         fl_color(ColorOf(long(Mix(palette::kFace, 0xFFFFFF, 150))));
-        fl_xyline(x(), y(), x() + w() - 1);
+        fl_rectf(x(), y(), w(), Px(1));
         fl_color(ColorOf(long(Mix(palette::kFace, 0x000000, 70))));
-        fl_xyline(x(), y() + h() - 1, x() + w() - 1);
+        fl_rectf(x(), y() + h() - Px(1), w(), Px(1));
     }
 
 private:
@@ -373,7 +374,7 @@ public:
             for (std::uint32_t p : img->argb) sig = (sig ^ p) * 1099511628211ull;
         }
         if (!img) icon_.reset();
-        else if (!icon_ || sig != iconSig_) icon_ = MakeImage(*img, 16, 16);
+        else if (!icon_ || sig != iconSig_) icon_ = MakeScaledImage(*img, 16, 16);
         iconSig_ = sig;
         redraw();
     }
@@ -382,18 +383,18 @@ public:
         TopLevel* top = TopOf(this);
         TitleGradient(top, x(), y(), w(), h());
         fl_color(ColorOf(long(Mix(top && top->Active() ? palette::kTitleTop : palette::kTitleIdleTop, 0xFFFFFF, 70))));
-        fl_xyline(x(), y(), x() + w() - 1);
+        fl_rectf(x(), y(), w(), Px(1));
         if (pressed_) {
             fl_color(ColorOf(0x1E3F70));
-            fl_rectf(x() + 1, y() + 2, w() - 2, h() - 3);
+            fl_rectf(x() + Px(1), y() + Px(2), w() - Px(2), h() - Px(3));
         }
         if (icon_) {
             icon_->draw(x() + (w() - icon_->w()) / 2, y() + (h() - icon_->h()) / 2);
         } else {
             // The classic glyph: a short bar in a small box.
-            int bx = x() + w() / 2 - 6, by = y() + h() / 2 - 2;
+            int bx = x() + w() / 2 - Px(6), by = y() + h() / 2 - Px(2);
             fl_color(FL_WHITE);
-            fl_rectf(bx, by, 12, 3);
+            fl_rectf(bx, by, Px(12), Px(3));
         }
     }
 
@@ -449,7 +450,7 @@ public:
         TopLevel* top = TopOf(this);
         if (!top) return 0;
         using M = pm::input::Mouse;
-        const int mx = Fl::event_x(), my = top->h() - 1 - Fl::event_y();
+        const int mx = Logical(Fl::event_x()), my = Logical(top->h() - 1 - Fl::event_y());
         const bool right = Fl::event_button() == FL_RIGHT_MOUSE;
         const bool left = Fl::event_button() == FL_LEFT_MOUSE;
         switch (event) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/driver/fltk/scale.h"
 #include "platform/pm.h"
 #include "platform/pm/text.h"
 
@@ -72,7 +73,7 @@ FlFont FontFor(const std::string& fontNameSize) {
     pm::text::FontSpec font = pm::text::ParseFontNameSize(fontNameSize.c_str());
     FaceKey k = FaceFor(font);
     BoldMap()[k.plain] = k.bold;
-    return FlFont{k.plain, std::max(PointsToPixels(font.points), 6)};
+    return FlFont{k.plain, Px(std::max(PointsToPixels(font.points), 6))};
 }
 
 FlFont BoldOf(const FlFont& f) {

@@ -11,6 +11,7 @@
 
 #include "platform/driver/fltk/fltk_driver.h"
 #include "platform/driver/fltk/parts.h"
+#include "platform/driver/fltk/scale.h"
 #include "platform/driver/fltk/wm_hints.h"
 #include "platform/pm.h"
 
@@ -25,8 +26,8 @@ using pm::model::WindowInfo;
 // corner, the way desktops without task bars did; a click restores it.
 class DesktopIcon : public Fl_Double_Window {
 public:
-    static constexpr int kW = 84, kH = 72;
-    explicit DesktopIcon(HWND frame) : Fl_Double_Window(0, 0, kW, kH), frame_(frame) {
+    static constexpr int kW = 84, kH = 72;  // program pixels
+    explicit DesktopIcon(HWND frame) : Fl_Double_Window(0, 0, Px(kW), Px(kH)), frame_(frame) {
         end();
         border(0);
         xclass("vandrel");
@@ -34,20 +35,20 @@ public:
     void Set(const std::string& title, const pm::model::ImageInfo* icon) {
         // No window name: the frame keeps the only one with its title.
         title_ = ToUtf8(title);
-        image_ = icon ? MakeImage(*icon, 32, 32) : nullptr;
+        image_ = icon ? MakeScaledImage(*icon, 32, 32) : nullptr;
         redraw();
     }
     void draw() override {
         fl_color(ColorOf(long(palette::kFace)));
         fl_rectf(0, 0, w(), h());
         fl_color(ColorOf(long(palette::kFrameEdge)));
-        fl_rect(0, 0, w(), h());
-        if (image_) image_->draw((w() - image_->w()) / 2, 4);
+        ScaledFrame(0, 0, w(), h(), Px(1));
+        if (image_) image_->draw((w() - image_->w()) / 2, Px(4));
         FlFont f = FontFor("8.Helv");
         fl_font(f.face, f.size);
         fl_color(FL_BLACK);
-        fl_draw(title_.c_str(), 3, 38, w() - 6, h() - 40, Fl_Align(FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_CLIP),
-                nullptr, 0);
+        fl_draw(title_.c_str(), Px(3), Px(38), w() - Px(6), h() - Px(40),
+                Fl_Align(FL_ALIGN_TOP | FL_ALIGN_WRAP | FL_ALIGN_CLIP), nullptr, 0);
     }
     int handle(int event) override {
         if (event == FL_PUSH) return 1;
@@ -138,6 +139,10 @@ void TopLevel::Sync(unsigned changes) {
 }
 
 void TopLevel::SetGeometry(int x, int y, int w, int h) {
+    // On a scaled display a window manager may put the window between two
+    // program pixels; where that is the place pm has, it stays.
+    if (Logical(x) == Logical(this->x())) x = this->x();
+    if (Logical(y) == Logical(this->y()) && h == this->h()) y = this->y();
     if (x == this->x() && y == this->y() && w == this->w() && h == this->h()) return;
     programGeometry_ = true;
     resize(x, y, w, h);
@@ -147,7 +152,7 @@ void TopLevel::SetGeometry(int x, int y, int w, int h) {
 void TopLevel::SyncWindow(unsigned changes) {
     // The desktop's origin is its lower-left corner, X11's the top-left.
     int cx = std::max(info_.cx, 1), cy = std::max(info_.cy, 1);
-    SetGeometry(info_.x, Fl::h() - (info_.y + cy), cx, cy);
+    SetGeometry(Px(info_.x), Fl::h() - Px(info_.y + cy), Px(cx), Px(cy));
 
     std::string title = info_.inWindowList && !info_.windowListTitle.empty() ? info_.windowListTitle : info_.text;
     std::string utf8 = ToUtf8(title);
@@ -209,12 +214,12 @@ void TopLevel::SyncParts(unsigned) {
         }
         p->style = ci.style;
         seen.insert(child);
-        int fx = ci.x, fy = H - (ci.y + ci.cy);
+        int fx = Px(ci.x), fy = H - Px(ci.y + ci.cy);
         // Placed before Show (pictures fit their rectangle) and again after
         // it (a combo box's row follows its font).
-        bool moved = p->Place(fx, fy, ci.cx, ci.cy);
+        bool moved = p->Place(fx, fy, Px(ci.cx), Px(ci.cy));
         p->Show(ci, *this);
-        moved = p->Place(fx, fy, ci.cx, ci.cy) || moved;
+        moved = p->Place(fx, fy, Px(ci.cx), Px(ci.cy)) || moved;
         if (moved) redraw();
     }
     for (auto it = parts_.begin(); it != parts_.end();) {
@@ -263,7 +268,7 @@ void TopLevel::SyncVisibility() {
             std::string title = info_.inWindowList && !info_.windowListTitle.empty() ? info_.windowListTitle : info_.text;
             desktopIcon_->Set(title, IconImage());
             int slot = drv->IconSlot(hwnd_);
-            desktopIcon_->position(8 + slot * (DesktopIcon::kW + 8), Fl::h() - 8 - DesktopIcon::kH);
+            desktopIcon_->position(Px(8 + slot * (DesktopIcon::kW + 8)), Fl::h() - Px(8 + DesktopIcon::kH));
             if (!desktopIcon_->shown()) desktopIcon_->show();
         }
         return;
@@ -286,12 +291,12 @@ void TopLevel::AfterShow() {
     FltkDriver* drv = FltkDriver::Instance();
     // show() pulls the first placement onto the screen without telling
     // x() and y(); pm's position holds, partly off-screen or not.
-    int wantY = Fl::h() - (info_.y + std::max(info_.cy, 1));
+    int wantX = Px(info_.x), wantY = Fl::h() - Px(info_.y + std::max(info_.cy, 1));
     programGeometry_ = true;
-    position(info_.x, wantY);
+    position(wantX, wantY);
     programGeometry_ = false;
     Window xid = fl_xid(this);
-    if (xid) XMoveWindow(fl_display, xid, info_.x, wantY);
+    if (xid) XMoveWindow(fl_display, xid, wantX, wantY);
     if (xid) {
         // FLTK keeps borderless windows out of the task bar; the frame
         // belongs in it.
@@ -411,7 +416,7 @@ void TopLevel::draw() {
         }
         if (info_.frameFlags & (FCF_BORDER | FCF_DLGBORDER | FCF_SIZEBORDER)) {
             fl_color(ColorOf(long(palette::kFrameEdge)));
-            fl_rect(0, 0, w(), h());
+            ScaledFrame(0, 0, w(), h(), Px(pm::model::kBorder));
         }
         for (int i = 0; i < children(); ++i) draw_child(*child(i));
     } else {
@@ -448,14 +453,14 @@ void TopLevel::resize(int X, int Y, int W, int H) {
     bool moved = X != x() || Y != y();
     Fl_Window::resize(X, Y, W, H);
     if (programGeometry_ || !shown() || !visible()) return;
-    const int cx = std::max(info_.cx, 1), cy = std::max(info_.cy, 1);
+    const int cx = Px(std::max(info_.cx, 1)), cy = Px(std::max(info_.cy, 1));
     if (W != cx || H != cy) {
         // The window's sizes are fixed, whatever a window manager or a pager
         // asks (the size hints say so, but not every one listens); a size of
         // an earlier request of ours passing by is put right the same way.
         // A window manager that insists gets its way after a few tries.
         constexpr int kMaxRestores = 3;
-        if (++foreignSizes_ <= kMaxRestores) SetGeometry(info_.x, Fl::h() - (info_.y + cy), cx, cy);
+        if (++foreignSizes_ <= kMaxRestores) SetGeometry(Px(info_.x), Fl::h() - (Px(info_.y) + cy), cx, cy);
         return;
     }
     foreignSizes_ = 0;
@@ -465,11 +470,11 @@ void TopLevel::resize(int X, int Y, int W, int H) {
     // resize first, the move after); every step is reported, the last one
     // included, so pm ends where the window is.
     if (!moved || !FltkDriver::Instance()->WindowManagerPresent()) return;
-    int dy = Fl::h() - (Y + H);
-    if (X != info_.x || dy != info_.y) {
-        info_.x = X;
-        info_.y = dy;
-        pm::input::Moved(hwnd_, X, dy);
+    const int lx = Logical(X), ly = Logical(Fl::h() - (Y + H));
+    if (lx != info_.x || ly != info_.y) {
+        info_.x = lx;
+        info_.y = ly;
+        pm::input::Moved(hwnd_, lx, ly);
     }
 }
 
@@ -478,8 +483,8 @@ void TopLevel::MoveByUser(int flX, int flY) {
     programGeometry_ = true;
     position(flX, flY);
     programGeometry_ = false;
-    info_.x = flX;
-    info_.y = Fl::h() - (flY + h());
+    info_.x = Logical(flX);
+    info_.y = Logical(Fl::h() - (flY + h()));
     pm::input::Moved(hwnd_, info_.x, info_.y);
 }
 
