@@ -240,7 +240,12 @@ std::optional<Document> Document::parse(std::string_view bytes, std::string* why
 std::string Document::render(const Line& line) const {
     if (line.verbatim) return line.text;
     switch (line.kind) {
-        case Kind::Section: return "[" + encodeName(line.app) + "]";
+        case Kind::Section: {
+            // Built up in place: GCC 12 warns falsely (-Wrestrict) of "[" + a temporary.
+            std::string out = "[";
+            out += encodeName(line.app);
+            return out += "]";
+        }
         case Kind::Entry: return encodeName(line.key) + "=" + encodeValue(line.value);
         case Kind::Other: break;
     }

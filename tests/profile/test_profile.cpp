@@ -163,7 +163,7 @@ TEST_F(ProfileTest, AFileOfTheEarlierVersionReadsTheSameAndIsRewrittenInTodaysFo
         {"Vandrel", "XPosition", "-12"},
         {"Vandrel", "Swapfile", "C:\\os2\\system"},
         {"Vandrel", "AlarmMessage", "Caf\x82 "},
-        {"Vandrel", "StatsBoth", "1" + std::string(99, '\0')},
+        {"Vandrel", "StatsBoth", std::string("1").append(99, '\0')},
         {"Vandrel", " Odd=key", "\t"},
     };
     HINI h = PrfOpenProfile(0, kName);
@@ -279,7 +279,7 @@ TEST_F(ProfileTest, IntReadsTakeTheDecimalNumberAtTheStart) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        const std::string key = "K" + std::to_string(i++);
+        const std::string key = std::string("K").append(std::to_string(i++));
         writeData(h, "Vandrel", key, c.stored);
         EXPECT_EQ(PrfQueryProfileInt(h, "Vandrel", key.c_str(), 42), c.expected) << "stored \"" << c.stored << "\"";
     }

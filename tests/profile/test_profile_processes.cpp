@@ -31,7 +31,8 @@ int inChild(Fn fn) {
     return WEXITSTATUS(status);
 }
 
-std::string key(const char* prefix, int i) { return prefix + std::to_string(i); }
+// Appended rather than "literal" + temporary, of which GCC 12 warns falsely.
+std::string key(const char* prefix, int i) { return std::string(prefix).append(std::to_string(i)); }
 
 TEST_F(ProfileTest, TwoProcessesWritingAtOnceKeepEachOthersKeys) {
     constexpr int kKeys = 40;
@@ -153,7 +154,7 @@ TEST_F(ProfileTest, ThreadsWritingThroughOneOrSeveralHandlesLoseNothing) {
         threads.emplace_back([t, shared] {
             HINI own = t % 2 ? PrfOpenProfile(0, kName) : shared;
             for (int i = 0; i < kKeys; ++i) {
-                const std::string k = "T" + std::to_string(t) + "K" + std::to_string(i);
+                const std::string k = key("T", t) + key("K", i);
                 PrfWriteProfileString(own, "Vandrel", k.c_str(), k.c_str());
                 char buf[32];
                 PrfQueryProfileString(shared, "Vandrel", k.c_str(), "", buf, sizeof buf);
@@ -164,7 +165,7 @@ TEST_F(ProfileTest, ThreadsWritingThroughOneOrSeveralHandlesLoseNothing) {
     HINI fresh = PrfOpenProfile(0, kName);
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kKeys; ++i) {
-            const std::string k = "T" + std::to_string(t) + "K" + std::to_string(i);
+            const std::string k = key("T", t) + key("K", i);
             EXPECT_EQ(queryString(fresh, k.c_str()), k);
             EXPECT_EQ(queryString(shared, k.c_str()), k);
         }
