@@ -431,3 +431,44 @@ MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPA
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle);  // from any thread
 LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
+
+// ---------------------------------------------------------------- help manager
+// The help table is named like a resource: its id in the low 16 bits and
+// 0xFFFF in the high 16 bits of the pointer.
+typedef PVOID PHELPTABLE;
+#define PHELPTABLE_FROM_RESOURCE(id) ((PHELPTABLE)(std::uintptr_t)(0xFFFF0000u | (USHORT)(id)))
+
+struct HELPINIT {
+    ULONG cb;                   // sizeof(HELPINIT)
+    ULONG ulReturnCode;         // 0 on success, else HMERR_*
+    PSZ pszTutorialName;
+    PHELPTABLE phtHelpTable;
+    HMODULE hmodHelpTableModule;
+    HMODULE hmodAccelActionBarModule;
+    ULONG idAccelTable;
+    ULONG idActionBar;
+    PSZ pszHelpWindowTitle;
+    ULONG fShowPanelId;
+    PSZ pszHelpLibraryName;     // a bare name is looked for beside the program, then in its data folder
+};
+typedef HELPINIT* PHELPINIT;
+
+// Return codes in ulReturnCode, and the error codes HM_ERROR carries in mp1.
+#define HMERR_NO_FRAME_WND_IN_CHAIN 0x00001001u
+#define HMERR_INVALID_ASSOC_APP_WND 0x00001002u
+#define HMERR_LOAD_LIBRARY 0x00001003u     // the help library is missing or unreadable
+#define HMERR_LIBRARY_FORMAT 0x00001004u   // the help library does not parse
+#define HMERR_NO_HELP_TABLE 0x00001005u
+#define HMERR_PANEL_NOT_FOUND 0x00001006u
+#define HMERR_NO_EXT_HELP 0x00001007u
+#define HMERR_NO_KEYS_HELP 0x00001008u
+#define HMERR_INVALID_INIT 0x00001009u
+
+HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);
+BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp);
+BOOL WinDestroyHelpInstance(HWND hwndHelpInstance);
+
+// Lets `ulMilliseconds` pass on the main thread with everything drawn so far
+// on the screen, processing no message (a dialog procedure pausing inside
+// the handling of one message, so that each step it draws is seen).
+BOOL WinPause(ULONG ulMilliseconds);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "clock/clock.h"
+#include "help/help.h"
 #include "planet/planet.h"
 #include "resources/vndrl_11.h"
 #include "shell/shell.h"
@@ -67,8 +68,7 @@ void PlanetTick() {
     if (AboutOn) {
         if (!GameRunning) {
             GameRunning = 1;
-            // The about box, dialog 15017, opens here (parent the desktop,
-            // owner this window) once it exists.
+            WinDlgBox(HWND_DESKTOP, hwndClient, AboutDlgProc, 0, IDD_ABOUT, nullptr);
         }
     } else {
         GameRunning = 1;
@@ -125,8 +125,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WaitPointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
             WinSetPointer(HWND_DESKTOP, WaitPointer);
             CreationBaseline();
-            // The start-up status dialog, 7601, runs here (parent the desktop,
-            // owner this window) once it exists.
+            WinDlgBox(HWND_DESKTOP, hwnd, StatusDlgProc, 0, IDD_STATUS, nullptr);
             // All 50 entries of the six histories and their colours.
             InitHistories();
             return 0;

@@ -2,6 +2,7 @@
 // WM_COMMAND of the client window.  Commands change the settings in memory and
 // keep the check marks of their group in line; "Save ~Now" stores them.
 #include "clock/clock.h"
+#include "help/help.h"
 #include "planet/planet.h"
 #include "resources/vndrl_11.h"
 #include "shell/shell.h"
@@ -81,7 +82,7 @@ void CheckMenuItem(HWND hwnd, SHORT sMenuItem, BOOL fEnable) {
                MPFROM2SHORT(MIA_CHECKED, fEnable ? MIA_CHECKED : 0));
 }
 
-void ClientCommand(HWND hwnd, MPARAM mp1, [[maybe_unused]] MPARAM mp2) {
+void ClientCommand(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     switch (SHORT1FROMMP(mp1)) {
         case IDM_ALARMS_ACTIVE:
             AlarmActivated = Flip(AlarmActivated);
@@ -184,12 +185,12 @@ void ClientCommand(HWND hwnd, MPARAM mp1, [[maybe_unused]] MPARAM mp2) {
             WinPostMsg(hwnd, WM_CLOSE, 0, 0);
             break;
 
-        case IDM_HELP_USING: break;    // HelpHelpForHelp(mp2) comes with the help manager
-        case IDM_HELP_GENERAL: break;  // HelpExtended(mp2) comes with the help manager
-        case IDM_HELP_KEYS: break;     // HelpKeys(mp2) comes with the help manager
-        case IDM_HELP_INDEX: break;    // HelpIndex(mp2) comes with the help manager
+        case IDM_HELP_USING: HelpHelpForHelp(mp2); break;
+        case IDM_HELP_GENERAL: HelpExtended(mp2); break;
+        case IDM_HELP_KEYS: HelpKeys(mp2); break;
+        case IDM_HELP_INDEX: HelpIndex(mp2); break;
         case IDM_PRODUCT_INFO:
-            // The about box 15017 (AboutDlgProc) runs here once it exists.
+            WinDlgBox(HWND_DESKTOP, hwnd, AboutDlgProc, 0, IDD_ABOUT, nullptr);
             Invalidate(hwnd);
             break;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "help/help.h"
 #include "platform/cp.h"
 #include "platform/pm.h"
 #include "resources/vndrl_11.h"
@@ -184,7 +185,7 @@ int main(int argc, char* argv[]) {
                       MB_OK | MB_WARNING);
     }
 
-    // InitHelp() goes here: the help instance, associated with the frame.
+    InitHelp();
 
     while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
 
@@ -196,7 +197,7 @@ shutdown:
     // Nothing is saved here: only "Save ~Now" and the swap path write the profile.
     // A profile that never opened was told of at start; there is nothing to close.
     if (hini && !PrfCloseProfile(hini)) DisplayMessage(hab, IDS_INI_CLOSE_FAILED);
-    // DestroyHelpInstance() goes here.
+    DestroyHelpInstance();
     if (hwndFrame) WinDestroyWindow(hwndFrame);
     if (hmq) WinDestroyMsgQueue(hmq);
     if (hab) WinTerminate(hab);

@@ -18,6 +18,9 @@ void PlanetChooserSequence(HWND hwnd);
 void ClientCommand(HWND hwnd, MPARAM mp1, MPARAM mp2);
 void CheckMenuItem(HWND hwnd, SHORT sMenuItem, BOOL fEnable);
 
+// status_dialog.cpp: dialog 7601, run during the client's creation.
+MRESULT StatusDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // menu_state.cpp
 void InitMenu(HWND hwnd);
 void ToggleFrameControls(HWND hwndFrame);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pm/help.h"
 #include "platform/pm/surface.h"
 #include "platform/pmtypes.h"
 
@@ -68,6 +69,12 @@ public:
     // Presents everything pending now, without waiting for the loop (used
     // while a dialog procedure runs a long step without returning).
     virtual void Flush() = 0;
+    // The help window (model::Help) changed: shown, hidden, a new page.
+    virtual void HelpChanged() {}
+    // Lets `ms` pass with what is drawn on screen (a dialog procedure
+    // pausing inside one message).  Input may be reported meanwhile; pm's
+    // queue is not read until the pause is over.
+    virtual void Pause(std::int64_t ms) = 0;
 };
 
 // Each driver library defines CreateDriver (declared in pm.h); a program
@@ -156,6 +163,20 @@ Surface* SurfaceOf(HWND topLevel);
 // The pointer for the program's windows, and a resource image (icons, bitmaps).
 bool CurrentPointer(ImageInfo& out);
 bool ResourceImage(ULONG id, int preferredSize, ImageInfo& out);
+// The help window: one page at a time, with its tool bar's state.
+struct HelpView {
+    enum class Page { Panel, Contents, Index, Search, UsingHelp };
+    bool visible = false;
+    unsigned serial = 0;         // changes with every change of what is shown
+    std::string windowTitle;     // the help instance's title, code page 437
+    Page page = Page::Panel;
+    std::uint16_t panel = 0;     // Page::Panel: the panel shown
+    std::string title;           // the page's title, UTF-8
+    std::string query;           // Page::Search: the words looked for
+    std::vector<pm::help::Block> blocks;  // Bullet blocks of contents carry their level
+    bool canBack = false, canForward = false;
+};
+HelpView Help();
 // Frame layout constants shared by pm and the drivers.
 constexpr int kBorder = 1;
 constexpr int kTitleBarHeight = 22;
@@ -189,6 +210,17 @@ void ButtonClicked(HWND control);         // push button, radio button, check bo
 void TextEdited(HWND control, const std::string& cp437);  // entry field or combo box entry
 void ListSelected(HWND combo, int index); // a combo box list item was chosen
 void FocusChanged(HWND control);          // the user moved the focus to a control
+
+// The help window's tool bar, links and keys.  HelpKey returns true when
+// pm used the key (Esc closes the window, Alt+Left and Alt+Right go back
+// and forward).
+enum class HelpAction { Contents, Index, Back, Forward, UsingHelp, Close };
+void HelpCommand(HelpAction action);
+void HelpLink(std::uint16_t panel);
+void HelpSearch(const std::string& utf8Words);
+bool HelpKey(const Key& key);
+// F1 on a highlighted menu item of `frame`.
+void MenuItemHelp(HWND frame, USHORT item);
 
 // While the toolkit runs a loop of its own (an open menu), the driver calls
 // this now and then so timers and posted messages go on.  Returns the time in

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/pm/core.h"
+#include "platform/pm/help.h"
 
 namespace pm {
 
@@ -267,6 +268,7 @@ bool HandleKey(HWND topLevel, const input::Key& key) {
     if (MoveKey(topLevel, key)) return true;
     // Keys that mean the same in frames and dialogs (the help keys) go here,
     // before either's own.
+    if (key.vk == VK_F1 && !key.alt && !key.ctrl && !key.shift && help::ContextHelp(topLevel)) return true;
     return dialog ? DialogKey(topLevel, key) : FrameKey(topLevel, key);
 }
 

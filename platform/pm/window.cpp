@@ -430,7 +430,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
         std::lock_guard lock(c.mu);
         Window* w = c.FindWindow(hwnd);
         if (!w) return FALSE;
-        if (ConsumeFault(Fault::SetWindowPos)) return FALSE;
+        // The injected refusal is meant for frames, not the dialogs around them.
+        if (w->kind == Kind::Frame && ConsumeFault(Fault::SetWindowPos)) return FALSE;
         top = w->parent == HWND_DESKTOP;
         isFrame = w->kind == Kind::Frame;
         oldCx = w->cx;

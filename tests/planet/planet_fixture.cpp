@@ -196,6 +196,14 @@ int ProgramRun::Run(std::uint64_t ms, const std::vector<std::pair<std::string, s
     char* argv[] = {name, nullptr};
     start_ = pmtest::Now();
     pmtest::RunFor(ms);
+    // The start-up status dialog's pauses are not the planet's time: the
+    // run's clock starts once they are over.
+    std::uint64_t limit = start_ + ms;
+    pmtest::OnPause([this, &limit](std::int64_t paused) {
+        start_ += std::uint64_t(paused);
+        limit += std::uint64_t(paused);
+        pmtest::SetTimeLimit(limit);
+    });
     pmtest::SetSettle([this] {
         if (waitForWorkers) WorkersIdle();
         if (each_) each_();
@@ -210,6 +218,7 @@ int ProgramRun::Run(std::uint64_t ms, const std::vector<std::pair<std::string, s
     int rc = VandrelMain(1, argv);
     WorkersIdle();
     pmtest::SetSettle(nullptr);
+    pmtest::OnPause(nullptr);
     return rc;
 }
 

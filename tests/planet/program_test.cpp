@@ -124,7 +124,7 @@ TEST_F(PlanetProgramTest, ARightDoubleClickOpensTheChooserOnThePlanetShown) {
     for (std::uint64_t t : {1000, 1500, 2000})
         run.At(t, [&] { duringChooser.push_back(planettest::ImageInSquare(hwndClient)); });
     run.At(2000, [&] { pmtest::ClickId(chooser, DID_CANCEL); });
-    run.Run(2600, {{"CurPlanet", "210"}});
+    run.Run(2600, {{"CurPlanet", "210"}, {"AboutActive", "0"}});
     ASSERT_NE(chooser, 0u) << "no chooser";
     EXPECT_EQ(duringChooser, (std::vector<ULONG>{702, 703, 701}));
     EXPECT_EQ(CurPlanet, 210);
@@ -141,7 +141,7 @@ TEST_F(PlanetProgramTest, SetInTheChooserKeepsThePick) {
         pmtest::ClickId(dlg, DID_OK);
     });
     run.At(500, [] { DoubleClick(Mouse::Button2Down, Mouse::Button2Up, Mouse::Button2DoubleClick); });
-    run.Run(1600);
+    run.Run(1600, {{"AboutActive", "0"}});
     EXPECT_EQ(CurPlanet, 241);
 }
 

@@ -30,7 +30,14 @@ TEST_P(DisplayModeRepaint, NothingOfBothStaysAtTheRightEdge) {
         // The client's last column, which no run of the narrow modes draws.
         for (int y = 1; y <= 64; ++y) lit += pmtest::Pixel(hwndFrame, 258, y) != pm::MakeRgb(0, 0, 0);
     });
+    // The times count from the main window, not from the start-up status
+    // dialog before it, so that they fall between the same ticks.
+    pmtest::OnPause([this](std::int64_t ms) {
+        start_ += std::uint64_t(ms);
+        pmtest::SetTimeLimit(start_ + 4200);
+    });
     EXPECT_EQ(Run({}, 4200), 0);
+    pmtest::OnPause(nullptr);
     EXPECT_GT(litBefore, 0) << "Both drew something";
     EXPECT_EQ(width, 260);
     EXPECT_EQ(lit, 0);

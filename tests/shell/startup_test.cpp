@@ -20,6 +20,7 @@ namespace {
 
 constexpr ULONG kInfoBox = MB_OK | MB_INFORMATION | MB_SYSTEMMODAL;
 const char kTimerText[] = "I regretfully must notify you of the following:\nToo many clocks or timers!!!";
+const char kAbout[] = "dialog 15017";  // shown at the first tick of a profile without "AboutActive"
 
 std::vector<std::string> Describe(const std::vector<pmtest::ModalRecord>& modals) {
     std::vector<std::string> out;
@@ -49,7 +50,8 @@ TEST_F(Startup, ANewUserGetsThePlacedTitledWindowAndAProfileWithOnlyTheSwapDirec
         cy = cyClient;
     });
     EXPECT_EQ(Run({}, 3000), 0);
-    EXPECT_EQ(Describe(Modals()), std::vector<std::string>{});
+    // A new user sees the about box once, at the planet's first tick.
+    EXPECT_EQ(Describe(Modals()), std::vector<std::string>{"dialog 15017"});
     EXPECT_GE(end_ - start_, 3000u) << "the loop ran until the test ended it";
 
     EXPECT_EQ(frame.kind, pm::model::Kind::Frame);
@@ -99,7 +101,7 @@ TEST_F(Startup, TheDialogsComeBeforeTheWindowHasItsSizeAndTheSwapPathIsStoredAft
         TypeAndEnter(IDC_SWAP_ENTRY, "good")(dlg);
     });
     EXPECT_EQ(Run({"M"}, 2000), 0);
-    EXPECT_EQ(Describe(Modals()), (std::vector<std::string>{"dialog 15019", "dialog 15018"}));
+    EXPECT_EQ(Describe(Modals()), (std::vector<std::string>{"dialog 15019", "dialog 15018", "dialog 15017"}));
     // The title is on the frame from step 6; size and place come after both dialogs.
     EXPECT_EQ(atDrive.text, "Vandrel v1.1");
     EXPECT_EQ(atDrive.cx, 0);
@@ -167,13 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoWindow", pmtest::Fault::CreateStdWindow, 1, 1,
                     {"box: The standard windows could not be created."}, true},
         FailureCase{"NoPlace", pmtest::Fault::SetWindowPos, 1, 0,
-                    {"box: The standard windows could not be created."}, true},
-        FailureCase{"TimersRefusedOnce", pmtest::Fault::StartTimer, 1, 0, {std::string("box: ") + kTimerText}, true},
+                    {"box: The standard windows could not be created.", kAbout}, true},
+        FailureCase{"TimersRefusedOnce", pmtest::Fault::StartTimer, 1, 0,
+                    {std::string("box: ") + kTimerText, kAbout}, true},
         FailureCase{"TimersRefusedTwice", pmtest::Fault::StartTimer, 2, 0,
-                    {std::string("box: ") + kTimerText, std::string("box: ") + kTimerText}, true},
+                    {std::string("box: ") + kTimerText, std::string("box: ") + kTimerText, kAbout}, true},
         FailureCase{"TimersRefusedThrice", pmtest::Fault::StartTimer, 3, 0,
                     {std::string("box: ") + kTimerText, std::string("box: ") + kTimerText,
-                     std::string("box: ") + kTimerText},
+                     std::string("box: ") + kTimerText, kAbout},
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -188,7 +191,7 @@ TEST_F(Startup, MessagesBeforeTheTitleIsSetHaveAnEmptyTitle) {
 TEST_F(Startup, OnceBothTimersStartTheyTickAndTheBoxDoesNotComeBack) {
     pmtest::InjectFault(pmtest::Fault::StartTimer, 2);
     EXPECT_EQ(Run({}, 3000), 0);
-    EXPECT_EQ(Modals().size(), 2u);
+    EXPECT_EQ(Modals().size(), 3u) << "two refusals, then the about box of the first tick";
     EXPECT_EQ(GameRunning, 1) << "timer 666 ticked";
     EXPECT_EQ(Modals()[0].owner, hwndClient);
 }
@@ -204,7 +207,7 @@ TEST_F(Startup, AProfileThatCannotBeOpenedIsToldOnceAndRunsOnTheInitialValues) {
     EXPECT_EQ(Run({}, 2000), 0);
     auto modals = Modals();
     // No word at exit of closing a file that never opened.
-    ASSERT_EQ(Describe(modals), (std::vector<std::string>{"box: Failed to open INI file", "dialog 15018"}));
+    ASSERT_EQ(Describe(modals), (std::vector<std::string>{"box: Failed to open INI file", "dialog 15018", kAbout}));
     EXPECT_EQ(modals[0].title, "") << "shown before the title exists";
     EXPECT_EQ(swapField, "C") << "the initial swap directory, not the load default";
     EXPECT_STREQ(SWAPFILE, "C\\SWAPPER.DAT");
@@ -233,7 +236,8 @@ TEST_F(Startup, ABinaryProfileIsKeptAsideAndTheProgramStartsOnTheDefaults) {
 TEST_F(Startup, ALineThatCannotBeReadIsToldOfAndTheRestIsTaken) {
     WriteFile(Profile(), "[Vandrel]\nCurPlanet=230\n[Vandrel\nSwapfile=C:\\os2\\system\n");
     EXPECT_EQ(Run({}, 1500), 0);
-    ASSERT_EQ(Modals().size(), 1u);
+    ASSERT_EQ(Modals().size(), 2u) << "the notice, then the about box of the first tick";
+    EXPECT_EQ(Modals()[1].id, ULONG(IDD_ABOUT));
     EXPECT_EQ(Modals()[0].title, "Vandrel v1.1");
     EXPECT_NE(Modals()[0].text.find("line 3"), std::string::npos) << Modals()[0].text;
     EXPECT_EQ(CurPlanet, 230);
@@ -264,7 +268,8 @@ TEST_F(Startup, WithTheSettingsLockHeldElsewhereItStartsAndSaysSoOnce) {
     ::close(ready[0]);
     ::close(ready[1]);
     EXPECT_LT(seconds, 10.0);
-    ASSERT_EQ(Modals().size(), 1u);
+    ASSERT_EQ(Modals().size(), 2u) << "the notice, then the about box of the first tick";
+    EXPECT_EQ(Modals()[1].id, ULONG(IDD_ABOUT));
     EXPECT_EQ(Modals()[0].title, "Vandrel v1.1");
     EXPECT_NE(Modals()[0].text.find("another copy of the program is holding them"), std::string::npos)
         << Modals()[0].text;
@@ -286,7 +291,8 @@ TEST_F(Startup, InAFolderItMayNotWriteItSaysSoOnceAndRunsOnTheDefaults) {
         else if (const int rc = Run({}, 1500); rc != 0) said = "exit code " + std::to_string(rc);
         else {
             for (const auto& line : Describe(Modals())) said += line + "\n";
-            if (Modals().size() == 1 && Modals()[0].title == "Vandrel v1.1" &&
+            // The notice, then the about box of the first tick.
+            if (Modals().size() == 2 && Modals()[1].id == IDD_ABOUT && Modals()[0].title == "Vandrel v1.1" &&
                 Modals()[0].text.find("\"" + Dir().string() + "\" may not be written to") != std::string::npos &&
                 Modals()[0].text.find("could not be saved") != std::string::npos && CurPlanet == 207)
                 said.clear();

@@ -256,6 +256,13 @@ int RunProgram(const std::vector<std::string>& args, std::uint64_t ms, const std
     argv.push_back(nullptr);
 
     pmtest::RunFor(ms);
+    // The start-up status dialog's pauses do not count: `ms` is the time
+    // the statistics run.
+    std::uint64_t limit = pmtest::Now() + ms;
+    pmtest::OnPause([&limit](std::int64_t paused) {
+        limit += std::uint64_t(paused);
+        pmtest::SetTimeLimit(limit);
+    });
     pmtest::SetSettle([&] {
         WorkersIdle();
         if (afterTick) afterTick();

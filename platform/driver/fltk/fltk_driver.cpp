@@ -153,6 +153,7 @@ void FltkDriver::Close() {
         Fl::delete_widget(w);
     }
     windows_.clear();
+    CloseHelp();
     Fl::event_dispatch(nullptr);
     Fl::flush();
     ReleaseRetiredMenus();
@@ -184,6 +185,28 @@ void FltkDriver::Wake() { Fl::awake(static_cast<void*>(nullptr)); }
 void FltkDriver::Flush() {
     ApplyPending();
     Fl::flush();
+}
+
+void FltkDriver::Pause(std::int64_t ms) {
+    // The display's own events go on (a window just mapped must be drawn on
+    // its first expose); what the user does is only posted to pm's queue,
+    // which nobody reads until the pause is over.
+    const std::uint64_t until = NowMs() + std::uint64_t(std::max<std::int64_t>(ms, 0));
+    for (;;) {
+        Flush();
+        const std::uint64_t now = NowMs();
+        if (now >= until) break;
+        Fl::wait(double(until - now) / 1000.0);
+    }
+}
+
+void FltkDriver::HelpChanged() {
+    {
+        std::lock_guard lock(mu_);
+        helpChanged_ = true;
+        pending_ = true;
+    }
+    Wake();
 }
 
 // ---------------------------------------------------------------- hand-over
@@ -273,9 +296,11 @@ void FltkDriver::ApplyPending() {
     applying_ = true;
     std::map<HWND, unsigned> changes;
     std::vector<HWND> destroyed;
-    bool pointer;
+    bool pointer, help;
     {
         std::lock_guard lock(mu_);
+        help = helpChanged_;
+        helpChanged_ = false;
         changes.swap(changes_);
         destroyed.swap(destroyed_);
         pointer = pointerChanged_;
@@ -309,6 +334,7 @@ void FltkDriver::ApplyPending() {
     if (restack) RaiseNewestModal();
     ApplyDamage();
     if (pointer) ApplyPointerToAll();
+    if (help) ShowHelp();
     applying_ = false;
 }
 
@@ -414,6 +440,12 @@ int FltkDriver::Dispatch(int event, Fl_Window* w) {
 }
 
 int FltkDriver::DispatchEvent(int event, Fl_Window* w) {
+    // F1 in an open pull-down: Enter ends the tracking on the highlighted
+    // item, whose help the menu bar then asks for.
+    if (event == FL_KEYBOARD && Fl::grab() && Fl::event_key() == FL_F + 1) {
+        AskMenuHelp();
+        Fl::e_keysym = FL_Enter;
+    }
     TopLevel* top = Owning(w);
     if (top) {
         switch (event) {

@@ -21,6 +21,7 @@ struct _XGC;
 namespace fltkdrv {
 
 class TopLevel;
+class HelpWindow;
 
 class FltkDriver final : public pmdrv::Driver {
 public:
@@ -43,6 +44,8 @@ public:
     void SurfaceChanged(HWND topLevel, pm::PixelRect rect) override;
     void PointerChanged() override;
     void Flush() override;
+    void HelpChanged() override;
+    void Pause(std::int64_t ms) override;
 
     // Main thread only.
     TopLevel* Find(HWND hwnd) const;
@@ -76,6 +79,10 @@ private:
     void ApplyPending();
     void ApplyDamage();
     void ApplyPointerToAll();
+    void ShowHelp();  // help_window.cpp
+    void CloseHelp();
+
+    HelpWindow* help_ = nullptr;
 
     bool open_ = false;
     bool directPixels_ = false;
@@ -98,6 +105,7 @@ private:
     // is kept and a steady pass allocates nothing.
     std::vector<std::pair<HWND, pm::PixelRect>> damage_, damageTaken_;
     bool pointerChanged_ = false;
+    bool helpChanged_ = false;
 };
 
 // Bit in FltkDriver's change map for a window pm has just created.

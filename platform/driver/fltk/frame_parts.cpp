@@ -292,6 +292,9 @@ void Build(MenuStorage& st, const std::vector<pm::model::MenuItemInfo>& list, bo
     }
 }
 
+// F1 seen while a pull-down tracks the mouse (see AskMenuHelp).
+bool g_menuHelpAsked = false;
+
 class MenuBarPart : public Fl_Menu_Bar, public Part {
 public:
     explicit MenuBarPart(HWND h) : Fl_Menu_Bar(0, 0, 10, 10), Part(h) {
@@ -331,6 +334,28 @@ public:
         // A press or a shortcut may open a pull-down that runs until it closes.
         if (event == FL_PUSH || event == FL_SHORTCUT || event == FL_KEYBOARD) {
             PumpWhileMenuOpen pump;
+            if (menu() && menu()->text && (event == FL_PUSH || event == FL_SHORTCUT)) {
+                // Fl_Menu_Bar's own tracking, except that F1 (turned into
+                // Enter by the dispatcher) asks for the item's help instead
+                // of choosing it, and flips no mark.
+                const Fl_Menu_Item* v = nullptr;
+                if (event == FL_SHORTCUT) {
+                    if (!visible_r()) return 0;
+                    v = menu()->find_shortcut(nullptr, true);
+                    if (!v || !v->submenu()) return test_shortcut() != 0;
+                }
+                g_menuHelpAsked = false;
+                v = menu()->pulldown(x(), y(), w(), h(), v, this, nullptr, 1);
+                if (g_menuHelpAsked) {
+                    g_menuHelpAsked = false;
+                    TopLevel* top = TopOf(this);
+                    auto id = v ? USHORT(reinterpret_cast<std::uintptr_t>(v->user_data())) : USHORT(0);
+                    if (top && id) pm::input::MenuItemHelp(top->Hwnd(), id);
+                } else {
+                    picked(v);
+                }
+                return 1;
+            }
             return Fl_Menu_Bar::handle(event);
         }
         return Fl_Menu_Bar::handle(event);
@@ -494,6 +519,8 @@ void RegisterMenuLabelTypes() {
 Fl_Labeltype MenuItemLabel(bool checked) { return checked ? kCheckedLabel : kItemLabel; }
 
 void ReleaseRetiredMenus() { Retired().clear(); }
+
+void AskMenuHelp() { g_menuHelpAsked = true; }
 
 Part* MakeTitleBar(HWND hwnd) { return new TitleBarPart(hwnd); }
 Part* MakeSysMenu(HWND hwnd) { return new SysMenuPart(hwnd); }

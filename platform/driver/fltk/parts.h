@@ -23,6 +23,10 @@ Part* MakeCombo(HWND hwnd);
 void RegisterMenuLabelTypes();
 Fl_Labeltype MenuItemLabel(bool checked);
 
+// F1 while a pull-down is open: the item it ends on is asked for help
+// rather than chosen (the dispatcher turns the key into Enter).
+void AskMenuHelp();
+
 // Frees menu arrays replaced while a menu may still have been tracking them.
 void ReleaseRetiredMenus();
 

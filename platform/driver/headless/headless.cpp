@@ -18,6 +18,7 @@ struct State {
     int screenW = 1024, screenH = 768;
     int scale = 1;
     std::function<void()> settle;
+    std::function<void(std::int64_t)> pauseObserver;
     std::deque<std::function<void(HWND)>> handlers;
     std::deque<HWND> pendingModals;
     std::vector<pmtest::ModalRecord> modals;
@@ -28,6 +29,27 @@ struct State {
 State& S() {
     static State* s = new State;
     return *s;
+}
+
+// What a modal window shows as it waits for its user.
+pmtest::ModalRecord Record(HWND hwnd) {
+    pm::model::WindowInfo info;
+    pm::model::Query(hwnd, info);
+    pmtest::ModalRecord r;
+    r.hwnd = hwnd;
+    r.messageBox = info.messageBoxStyle != 0;
+    r.id = info.id;
+    r.title = info.text;
+    r.style = info.messageBoxStyle & ~0x80000000u;
+    r.owner = info.owner;
+    r.x = info.x, r.y = info.y, r.cx = info.cx, r.cy = info.cy;
+    if (r.messageBox)
+        for (HWND child : pm::model::Children(hwnd)) {
+            pm::model::WindowInfo ci;
+            if (pm::model::Query(child, ci) && ci.kind == pm::model::Kind::Static && (ci.style & SS_KINDMASK) == SS_TEXT)
+                r.text = ci.text;
+        }
+    return r;
 }
 
 class HeadlessDriver : public pmdrv::Driver {
@@ -70,7 +92,9 @@ public:
             }
         }
         if (modal) {
+            pmtest::ModalRecord r = Record(modal);
             std::lock_guard lock(s.mu);
+            s.modals.push_back(r);
             if (!s.handlers.empty()) {
                 handler = std::move(s.handlers.front());
                 s.handlers.pop_front();
@@ -115,31 +139,26 @@ public:
         if (!(changes & pmdrv::kVisibility)) return;
         pm::model::WindowInfo info;
         if (!pm::model::Query(hwnd, info) || info.kind != pm::model::Kind::Dialog || !info.visible) return;
-        pmtest::ModalRecord r;
-        r.hwnd = hwnd;
-        r.messageBox = info.messageBoxStyle != 0;
-        r.id = info.id;
-        r.title = info.text;
-        r.style = info.messageBoxStyle & ~0x80000000u;
-        r.owner = info.owner;
-        r.x = info.x, r.y = info.y, r.cx = info.cx, r.cy = info.cy;
-        if (r.messageBox)
-            for (HWND child : pm::model::Children(hwnd)) {
-                pm::model::WindowInfo ci;
-                if (pm::model::Query(child, ci) && ci.kind == pm::model::Kind::Static &&
-                    (ci.style & SS_KINDMASK) == SS_TEXT)
-                    r.text = ci.text;
-            }
         std::lock_guard lock(S().mu);
+        if (std::find(S().pendingModals.begin(), S().pendingModals.end(), hwnd) != S().pendingModals.end()) return;
         for (const auto& known : S().modals)
             if (known.hwnd == hwnd) return;
-        S().modals.push_back(r);
         S().pendingModals.push_back(hwnd);
     }
     void TopLevelDestroyed(HWND) override {}
     void SurfaceChanged(HWND, pm::PixelRect) override {}
     void PointerChanged() override {}
     void Flush() override {}
+    void Pause(std::int64_t ms) override {
+        std::function<void(std::int64_t)> observer;
+        {
+            std::lock_guard lock(S().mu);
+            observer = S().pauseObserver;
+        }
+        if (observer) observer(ms);
+        std::lock_guard lock(S().mu);
+        if (ms > 0) S().now += std::uint64_t(ms);
+    }
 };
 
 }  // namespace
@@ -160,6 +179,7 @@ void Reset() {
     s.limit = 0;
     s.scale = 1;
     s.settle = nullptr;
+    s.pauseObserver = nullptr;
     s.handlers.clear();
     s.pendingModals.clear();
     s.modals.clear();
@@ -199,6 +219,11 @@ void RunFor(std::uint64_t ms) {
 void SetSettle(std::function<void()> settle) {
     std::lock_guard lock(S().mu);
     S().settle = std::move(settle);
+}
+
+void OnPause(std::function<void(std::int64_t)> observer) {
+    std::lock_guard lock(S().mu);
+    S().pauseObserver = std::move(observer);
 }
 
 void OnNextModal(std::function<void(HWND)> handler) {

@@ -38,7 +38,13 @@ void RunFor(std::uint64_t ms);
 // Called before the virtual clock moves on, e.g. to let worker threads finish.
 void SetSettle(std::function<void()> settle);
 
+// Called at each pause a dialog procedure makes inside one message (the
+// virtual clock then moves on by `ms`; the time limit stays).
+void OnPause(std::function<void(std::int64_t ms)> observer);
+
 // ---------------------------------------------------------------- modal windows
+// Modal windows that waited for the user, in the order they did; a dialog
+// that closes by itself within its first message is not one of them.
 struct ModalRecord {
     HWND hwnd = 0;
     bool messageBox = false;

@@ -25,6 +25,7 @@ protected:
 
 TEST_P(SignalE2e, EndsWithStatusZero) {
     const SignalCase& c = GetParam();
+    WriteProfile({{"AboutActive", "0"}});  // no about box before the chooser
     Launch();
     auto frame = desk_.FindWindow(kMainTitle, 15s);
     ASSERT_TRUE(frame);

@@ -64,7 +64,10 @@ protected:
 
     // Starts the program on this test's screen, placed as the profile says.
     void Start(const ProfileSettings& profile = {}, std::vector<std::string> args = {}) {
-        WriteProfile(profile);
+        // Without the about box of the first tick, which would take the keyboard.
+        ProfileSettings all = profile;
+        all.push_back({"AboutActive", "0"});
+        WriteProfile(all);
         Launch(std::move(args));
         auto w = desk_.FindWindow(kMainTitle, 15s);
         ASSERT_TRUE(w) << "no main window";

@@ -136,8 +136,13 @@ TEST_F(Install, TheInstalledProgramStartsFromItsMenuEntryAndKeepsSettingsInTheUs
     ASSERT_TRUE(WaitFor([&] { return fs::exists(home / ".config/vandrel/VNDRL_11.INI"); }, 5s));
     EXPECT_TRUE(fs::is_empty(launcher)) << "nothing left where the launcher stood";
     EXPECT_EQ(fs::status(home / ".config/vandrel").permissions(), fs::perms::owner_all);
+    // A new user's about box, modal, goes first.
+    auto about = desk.FindWindow("^About Vandrel v1\\.1$", 10s);
+    ASSERT_TRUE(about) << program_->Stderr();
     std::this_thread::sleep_for(1s);
     Screenshot::Grab(x).SavePng("install/installed-program.png");
+    desk.Key(*about, {"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return !desk.FindWindow("^About Vandrel v1\\.1$", 0ms); }, 5s));
     desk.Key(*w, {"alt+F4"});
     EXPECT_EQ(program_->WaitExit(10s), 0) << program_->Stderr();
 }

@@ -54,6 +54,15 @@ class Fresh : public ::testing::Test {
     return w;
   }
 
+  // A new user sees the about box once, at the planet's first tick; it is
+  // modal, so it goes before the main window is used.
+  void CloseAboutBox() {
+    auto about = desk_.FindWindow("^About Vandrel v1\\.1$", 10s);
+    ASSERT_TRUE(about) << "no about box for a new user";
+    desk_.Key(*about, {"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return !desk_.FindWindow("^About Vandrel v1\\.1$", 0ms); }, 5s));
+  }
+
   XServer x_;
   Desktop desk_{x_};
   std::filesystem::path dir_;
@@ -64,6 +73,7 @@ TEST_F(Fresh, ANewUserGetsTheTitledBlackWindowAtFiveFiveAndAProfileHoldingTheSwa
   auto w = MainWindow();
   ASSERT_TRUE(w) << p.Stderr();
   EXPECT_EQ(desk_.DesktopGeometry(*w), (Rect{5, 5, 260, 111}));
+  CloseAboutBox();
 
   // Its name in the window list: the title, and nothing keeps it out of a task bar.
   EXPECT_EQ(desk_.Xdotool({"getwindowname", std::to_string(*w)}), "Vandrel v1.1\n");
@@ -97,6 +107,7 @@ TEST_F(Fresh, CloseOnTheSystemMenuEndsTheProgramWithExitCodeZero) {
   Process p = Start();
   auto w = MainWindow();
   ASSERT_TRUE(w);
+  CloseAboutBox();
   const Rect frame = *desk_.Geometry(*w);
   desk_.Click({frame.x + 11, frame.y + 11});  // the system menu, left end of the title bar
   std::this_thread::sleep_for(500ms);
@@ -114,6 +125,7 @@ TEST_F(Fresh, AnArgumentThatIsNoDriveLetterOpensSetMaxDriveBeforeTheWindowIsShow
   desk_.Key(*dlg, {"Escape"});
   auto w = MainWindow();
   ASSERT_TRUE(w);
+  CloseAboutBox();
   desk_.Click({desk_.Geometry(*w)->x + 100, desk_.Geometry(*w)->y + 80});
   desk_.Key({"alt+F4"});
   EXPECT_EQ(p.WaitExit(10s), 0);
@@ -136,6 +148,7 @@ TEST_F(Fresh, ABadSwapDirectoryOpensSetVandrelPathAndTheCorrectionIsStored) {
   desk_.Key({"Return"});
   auto w = MainWindow();
   ASSERT_TRUE(w) << "the dialog accepted the directory";
+  CloseAboutBox();
   EXPECT_NE(ReadText(Profile()).find("Swapfile=C:\\os2\\system\n"), std::string::npos) << ReadText(Profile());
   desk_.Click({desk_.Geometry(*w)->x + 100, desk_.Geometry(*w)->y + 80});
   desk_.Key({"alt+F4"});
