@@ -6,7 +6,7 @@
 //   [Vandrel]
 //   XPosition=5
 //   Swapfile=C:\os2\system
-//   AlarmMessage=Caf\xE9
+//   AlarmMessage=Wake up, it is 7 o'clock
 //   StatsBoth=0\<00*99>
 //
 // - Lines end in LF; CRLF is read as well.  Blank lines and lines whose first
