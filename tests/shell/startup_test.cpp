@@ -2,14 +2,18 @@
 // order of the steps, each failure and what it shows, the command line, the
 // swap-file check and the working directory.
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 
+#include "platform/cp.h"
 #include "resources/vndrl_11.h"
 #include "state/state.h"
 #include "tests/shell/program_fixture.h"
@@ -444,6 +448,109 @@ INSTANTIATE_TEST_SUITE_P(
         SwapCase{"LongerThanTheField", "a-directory-name-of-forty-characters-xyz", true,
                  "a-directory-name-of-forty-ch", "a-directory-name\\SWAPPER.DAT"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The swap directory on a mount whose server never answers (a dead network
+// drive), named through C: or by the drive letter it gets: start-up gives
+// each question up after about a second, takes the directory for one that is
+// not there (the path dialog opens with it) and ends up where it started.
+// The mount needs a mount namespace of its own, so the run is in a child: a
+// fresh process, since a fork would lack the threads earlier runs left.
+struct HungSwap {
+    const char* name;
+    bool byLetter;
+};
+
+class HungSwapDirectory : public ProgramTest, public ::testing::WithParamInterface<HungSwap> {
+protected:
+    // Mounts a FUSE filesystem that never answers at dir; its device, or -1.
+    static int MountHung(char* dir) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return -1;
+        if (!::mkdtemp(dir)) return -1;
+        const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fuse < 0) return -1;
+        const std::string opts = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=0,group_id=0";
+        // Typed as sshfs: a remote filesystem, so it gets a drive letter.
+        if (::mount("hung", dir, "fuse.sshfs", MS_NOSUID | MS_NODEV, opts.c_str()) != 0) {
+            ::close(fuse);
+            return -1;
+        }
+        return fuse;
+    }
+
+    std::string StartOnTheHungDirectory(bool byLetter) {
+        char dir[] = "/tmp/h-XXXXXX";  // "C:\tmp\h-XXXXXX" leaves the field room for "\SWAPPER.DAT"
+        const int fuse = MountHung(dir);
+        if (fuse < 0) return "no hung mount";
+        std::string stored;
+        if (byLetter) {
+            CpSetProcRoot(nullptr);  // the drive map afresh, with the new mount
+            for (ULONG d = 3; d <= 26 && stored.empty(); ++d) {
+                char root[4096];
+                if (CpQueryDriveRoot(d, root, sizeof root) == NO_ERROR && std::string(root) == dir)
+                    stored = std::string(1, char('A' + d - 1)) + ":\\";
+            }
+            if (stored.empty()) return "the hung mount got no drive letter";
+        } else {
+            stored = "C:" + std::string(dir);
+            for (char& ch : stored)
+                if (ch == '/') ch = '\\';
+        }
+        WriteStrings(Profile(), {{"Swapfile", stored}});
+        const Where before = CurrentPlace();
+        std::string field = "(not opened)";
+        pmtest::OnNextModal([&](HWND dlg) {
+            field = pmtest::ControlText(dlg, IDC_SWAP_ENTRY);
+            pmtest::PressEscape(dlg);
+        });
+        const auto t0 = std::chrono::steady_clock::now();
+        const int rc = Run({}, 1000);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::string wrong;
+        if (rc != 0) wrong += "exit code " + std::to_string(rc) + "; ";
+        if (seconds > 10.0) wrong += "took " + std::to_string(seconds) + " s; ";
+        if (Modals().empty() || Modals()[0].id != IDD_SWAP_PATH) wrong += "no path dialog; ";
+        if (field != stored) wrong += "field \"" + field + "\" for \"" + stored + "\"; ";
+        if (!(CurrentPlace() == before)) wrong += "not where it started; ";
+        if (Stored(Profile(), "Swapfile") != stored) wrong += "the stored directory changed; ";
+        ::close(fuse);  // aborts the connection: the stuck questions come back
+        ::umount2(dir, MNT_DETACH);
+        ::rmdir(dir);
+        return wrong;
+    }
+};
+
+TEST_P(HungSwapDirectory, IsGivenUpWithinSecondsAndOpensThePathDialog) {
+    // Whether this machine can make such a mount at all (root, FUSE).
+    const pid_t probe = ::fork();
+    if (probe == 0) {
+        char dir[] = "/tmp/h-XXXXXX";
+        const int fuse = MountHung(dir);
+        if (fuse >= 0) {
+            ::close(fuse);
+            ::umount2(dir, MNT_DETACH);
+            ::rmdir(dir);
+        }
+        ::_exit(fuse >= 0 ? 0 : 77);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(probe, &status, 0), probe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "no mount namespaces or FUSE here";
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = StartOnTheHungDirectory(GetParam().byLetter);
+            std::fputs(wrong.c_str(), stderr);
+            std::fflush(stderr);
+            ::_exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HungSwapDirectory,
+                         ::testing::Values(HungSwap{"ThroughC", false}, HungSwap{"ItsOwnDriveLetter", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Started deeper than any fixed buffer holds, with a swap check that moves
 // into the system directory and back.
