@@ -177,6 +177,15 @@ struct HelpView {
     bool canBack = false, canForward = false;
 };
 HelpView Help();
+// Any thread: whether it holds the layer's model lock (the window table's).
+// The toolkit's lock comes first, so a driver must not take it (or wait for
+// events) while this is true.
+bool LockHeldHere();
+// Any thread: ends the program with a line naming `what` when the calling
+// thread holds the model lock; a driver calls it before taking the toolkit's
+// lock and before waiting.  A wrong order fails at once, where it would
+// otherwise deadlock only on the day two threads meet.
+void CheckLockOrder(const char* what);
 // Frame layout constants shared by pm and the drivers.
 constexpr int kBorder = 1;
 constexpr int kTitleBarHeight = 22;

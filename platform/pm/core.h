@@ -8,8 +8,10 @@
 // lock, then the queue's, the timers' or a surface's mutex; never the other
 // way round.  So the table's lock is never held while calling the driver,
 // except for calls that take only the driver's own hand-over mutex and take
-// nothing under it (Wake, TopLevelCreated/Changed/Destroyed, PointerChanged,
-// main-thread SurfaceChanged).
+// nothing under it (Wake, TopLevelCreated/Changed, PointerChanged, main-thread
+// SurfaceChanged).  The table's lock knows whether the calling thread holds
+// it (model::LockHeldHere), and the display driver checks that before each
+// wait and each time it takes the toolkit's lock.
 #pragma once
 
 #include <atomic>
@@ -125,11 +127,35 @@ struct PresentationSpace {
 };
 
 // ---------------------------------------------------------------- the layer
+// The window table's lock: recursive, and counting how deep the calling
+// thread holds it.
+class ModelMutex {
+public:
+    void lock() {
+        mu_.lock();
+        ++depth_;
+    }
+    bool try_lock() {
+        if (!mu_.try_lock()) return false;
+        ++depth_;
+        return true;
+    }
+    void unlock() {
+        --depth_;
+        mu_.unlock();
+    }
+    static bool HeldHere() { return depth_ > 0; }
+
+private:
+    std::recursive_mutex mu_;
+    static thread_local int depth_;
+};
+
 // The layer: the window table (handles, windows, classes, focus, the modal
 // stack) under `mu`, and the loop's sources, each with a lock of its own.
 class Core {
 public:
-    std::recursive_mutex mu;  // the window table's
+    ModelMutex mu;  // the window table's
     HandleTable handles;
     pmdrv::Driver* driver = nullptr;
     bool driverOpen = false;

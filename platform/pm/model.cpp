@@ -1,7 +1,22 @@
 // What a display driver may read of the layer's windows.
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/pm/core.h"
 
+namespace pm {
+thread_local int ModelMutex::depth_ = 0;
+}  // namespace pm
+
 namespace pm::model {
+
+bool LockHeldHere() { return ModelMutex::HeldHere(); }
+
+void CheckLockOrder(const char* what) {
+    if (!ModelMutex::HeldHere()) return;
+    std::fprintf(stderr, "vandrel: %s with the window layer's model lock held (lock order)\n", what);
+    std::abort();
+}
 
 bool Query(HWND hwnd, WindowInfo& info) {
     Core& c = TheCore();

@@ -86,6 +86,9 @@ std::vector<ULONG> MessagesTo(HWND hwnd) {
 }
 
 MRESULT TestClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    // A procedure may call back into the layer and the display's toolkit
+    // freely: the layer never calls it with its model lock held.
+    if (pm::model::LockHeldHere()) ADD_FAILURE() << "message " << msg << " came with the model lock held";
     g_log.push_back(Seen{hwnd, msg, mp1, mp2});
     if (g_clientHook) {
         bool handled = false;

@@ -1,6 +1,9 @@
 // Bad input to the layer fails the call; it never crashes or overruns.
 #include <cstring>
+#include <mutex>
+#include <thread>
 
+#include "platform/pm/core.h"
 #include "tests/pm/fixture.h"
 
 using namespace fixture;
@@ -87,6 +90,33 @@ TEST_F(Robustness, InjectedFaultsFailTheCallsTheProgramChecks) {
     pmtest::InjectFault(pmtest::Fault::SetWindowPos, 1);
     EXPECT_FALSE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 260, 111, SWP_SIZE));
     EXPECT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 260, 111, SWP_SIZE));
+}
+
+// The lock-order check the display drivers make before taking the toolkit's
+// lock: it fires on the thread that holds the model lock, at any depth, and
+// only there.
+TEST(LockOrder, TheCheckFiresOnlyOnTheThreadHoldingTheModelLock) {
+    EXPECT_FALSE(pm::model::LockHeldHere());
+    {
+        std::lock_guard outer(pm::TheCore().mu);
+        {
+            std::lock_guard inner(pm::TheCore().mu);
+            EXPECT_TRUE(pm::model::LockHeldHere());
+        }
+        EXPECT_TRUE(pm::model::LockHeldHere());
+        bool elsewhere = true;
+        std::thread([&] { elsewhere = pm::model::LockHeldHere(); }).join();
+        EXPECT_FALSE(elsewhere);
+    }
+    EXPECT_FALSE(pm::model::LockHeldHere());
+    pm::model::CheckLockOrder("a wait for events");  // returns: the lock is free
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::lock_guard lock(pm::TheCore().mu);
+            pm::model::CheckLockOrder("the toolkit's lock taken");
+        },
+        "the toolkit's lock taken with the window layer's model lock held");
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ bool FltkDriver::Open() {
     }
     openFailure_.clear();
     fl_open_display(d);
+    pm::model::CheckLockOrder("the toolkit's lock taken");
     Fl::lock();  // once, before any worker may call Fl::awake
     Fl::visual(FL_RGB);
     Fl::scheme("gtk+");
@@ -172,6 +173,8 @@ std::uint64_t FltkDriver::NowMs() {
 }
 
 void FltkDriver::Wait(std::int64_t timeoutMs) {
+    // Waiting gives the toolkit's lock up and takes it again.
+    pm::model::CheckLockOrder("a wait for events");
     ApplyPending();
     // Menus replaced while one was open can go once nothing tracks them.
     if (!Fl::grab()) ReleaseRetiredMenus();
@@ -231,6 +234,7 @@ void FltkDriver::TopLevelChanged(HWND hwnd, unsigned changes) {
 void FltkDriver::TopLevelDestroyed(HWND hwnd) {
     // pm frees the surface next: from now on nobody reads it.  The toolkit's
     // lock keeps a worker that is putting it from being half-way through.
+    pm::model::CheckLockOrder("the toolkit's lock taken");
     Fl::lock();
     if (TopLevel* t = Find(hwnd)) t->SurfaceGone();
     Fl::unlock();
@@ -261,6 +265,7 @@ void FltkDriver::SurfaceChanged(HWND topLevel, pm::PixelRect rect) {
     // A worker puts its own pixels on the display, so the main thread is not
     // woken for them.  pm calls this with none of its locks held; the
     // toolkit's lock is free whenever the main thread sleeps.
+    pm::model::CheckLockOrder("the toolkit's lock taken");
     Fl::lock();
     if (open_)
         if (TopLevel* t = Find(topLevel)) t->PresentSurface(rect);

@@ -71,6 +71,7 @@ public:
     }
 
     void Wait(std::int64_t timeoutMs) override {
+        pm::model::CheckLockOrder("a wait for events");  // as on a real display
         State& s = S();
         if (s.woken.exchange(false)) return;
         // A modal window waiting for its user comes first.  Our lock is never
