@@ -51,6 +51,7 @@ struct Program {
     std::vector<std::pair<std::string, std::string>> profile;  // vandrel only
     int speed = 500;     // the tick it is compared at
     bool planet = false; // has a 64 x 64 square to wait for
+    int scale = 1;       // VANDREL_SCALE: a high-density screen's factor
 };
 
 std::string g_vandrel = VANDREL_PATH;
@@ -68,9 +69,12 @@ std::vector<Program> AllPrograms() {
     };
     Program off = v("anim-off", {{"VandrelOn", "0"}});
     off.planet = false;  // its square stays black
+    Program fastestX2 = v("fastest-x2", {{"PlanetTimer", "259"}}, 259);
+    fastestX2.scale = 2;
     return {
         v("defaults", {}),
         v("fastest", {{"PlanetTimer", "259"}}, 259),
+        fastestX2,
         off,
         v("graphical", {{"StatsType", "6132"}}),
         v("rotate", {{"StatsRandom", "1"}}),
@@ -86,13 +90,14 @@ std::vector<Program> AllPrograms() {
 
 // ---------------------------------------------------------------- processes
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& cwd, const std::string& display,
-            const std::string& out = "/dev/null") {
+            const std::string& out = "/dev/null", int scale = 1) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     setpgid(0, 0);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     unsetenv("VANDREL_SCALE");
+    if (scale > 1) setenv("VANDREL_SCALE", std::to_string(scale).c_str(), 1);
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
         dup2(fd, 1);
@@ -186,7 +191,7 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 // (for programs with a planet) the first frame in the main window.
 pid_t LaunchWatched(const Program& p, const std::string& display, const std::string& cwd, StartTimes& t) {
     Display* d = XOpenDisplay(display.c_str());
-    if (!d) return Spawn(p.argv, cwd, display);
+    if (!d) return Spawn(p.argv, cwd, display, "/dev/null", p.scale);
     XSetErrorHandler(IgnoreXErrors);
     Window root = DefaultRootWindow(d);
     // The pointer rests in a corner, away from every window, as a user's
@@ -196,7 +201,7 @@ pid_t LaunchWatched(const Program& p, const std::string& display, const std::str
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, False);
     const auto t0 = Clock::now();
-    pid_t pid = Spawn(p.argv, cwd, display);
+    pid_t pid = Spawn(p.argv, cwd, display, "/dev/null", p.scale);
     Window first = 0, main = 0;
     Clock::time_point firstGone{};
     const auto deadline = t0 + std::chrono::seconds(30);

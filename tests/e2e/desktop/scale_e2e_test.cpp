@@ -1,6 +1,8 @@
 // Vandrel on a high-density screen: the resource database's Xft.dpi (or
 // VANDREL_SCALE) makes every window twice as large, the planet's pixels
 // repeated and the text drawn afresh at the larger size.
+#include <regex>
+
 #include "tests/e2e/vandrel_e2e.h"
 
 namespace e2e {
@@ -92,6 +94,92 @@ const ScaleCase kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Screens, ScaleE2e, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- under a window manager
+struct Manager {
+    const char* name;
+    std::vector<std::string> argv;  // empty: none
+};
+void PrintTo(const Manager& m, std::ostream* os) { *os << m.name; }
+
+XServer::Options ScreenWith(const Manager& m) {
+    XServer::Options o = Screen();
+    o.window_manager = m.argv;
+    return o;
+}
+
+// At twice the size the window keeps its corner through hide/show and says
+// that its (scaled) size is fixed, with a window manager and without one.
+class ScaledFrame : public VandrelE2e, public ::testing::WithParamInterface<Manager> {
+protected:
+    ScaledFrame() : VandrelE2e("desktop", "/tmp/vandrel-e2e-XXXXXX", ScreenWith(GetParam())) {}
+
+    void SetUp() override {
+        VandrelE2e::SetUp();
+        if (!GetParam().argv.empty()) {
+            ASSERT_TRUE(WaitFor([&] { return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                                             std::string::npos; },
+                                15s))
+                << GetParam().name << " did not start";
+        }
+    }
+    std::string X(std::vector<std::string> argv) const { return RunCommand(std::move(argv), {x_.DisplayEnv()}).out; }
+    Rect Geometry() const { return desk_.Geometry(main_).value_or(Rect{}); }
+    Point Corner() const {
+        Rect g = Geometry();
+        return {g.x, g.y + g.h};
+    }
+    bool WaitForSize(int w, int h) {
+        return WaitFor([&] { Rect g = Geometry(); return g.w == w && g.h == h; }, 5s);
+    }
+    std::string Hints() const {
+        std::string hints = X({"xprop", "-id", std::to_string(main_), "WM_NORMAL_HINTS"});
+        std::smatch a, b;
+        std::regex min("minimum size: (\\d+ by \\d+)"), max("maximum size: (\\d+ by \\d+)");
+        return (std::regex_search(hints, a, min) ? a[1].str() : "none") + " / " +
+               (std::regex_search(hints, b, max) ? b[1].str() : "none");
+    }
+    WindowId main_ = 0;
+};
+
+TEST_P(ScaledFrame, KeepsItsCornerThroughTenHideShowCyclesAndItsFixedSize) {
+    WriteProfile({{"XPosition", "150"}, {"YPosition", "100"}});
+    Launch({}, {"VANDREL_SCALE=2"});
+    auto w = desk_.FindWindow(kMainTitle, 15s);
+    ASSERT_TRUE(w) << "no main window";
+    main_ = *w;
+    ASSERT_TRUE(WaitForSize(520, 222)) << Geometry();
+    desk_.MouseMove({1900, 10});
+    Point corner = Corner();
+    for (int still = 0; still < 5;) {
+        std::this_thread::sleep_for(200ms);
+        const Point now = Corner();
+        still = now == corner ? still + 1 : 0;
+        corner = now;
+    }
+    EXPECT_EQ(Hints(), "520 by 222 / 520 by 222");
+    for (int i = 0; i < 10; ++i) {
+        desk_.Key(main_, {"alt+d"});
+        ASSERT_TRUE(WaitForSize(520, 132)) << "cycle " << i;
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(Corner(), corner) << "hidden, cycle " << i;
+        if (i == 0) {
+            EXPECT_EQ(Hints(), "520 by 132 / 520 by 132");
+        }
+        desk_.Key(main_, {"alt+d"});
+        ASSERT_TRUE(WaitForSize(520, 222)) << "cycle " << i;
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(Corner(), corner) << "shown, cycle " << i;
+    }
+}
+
+const Manager kManagers[] = {
+    {"none", {}},
+    {"openbox", {"openbox", "--sm-disable"}},
+    {"icewm", {"icewm"}},
+};
+INSTANTIATE_TEST_SUITE_P(Wms, ScaledFrame, ::testing::ValuesIn(kManagers),
+                         [](const ::testing::TestParamInfo<Manager>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -201,12 +201,7 @@ TEST_P(SizeHints, MinimumEqualsMaximumAtEverySizeAndForeignSizesAreUndone) {
     EXPECT_EQ(Corner(), corner);
 }
 
-const Wm kTestedWms[] = {
-    {"none", {}},
-    {"openbox", {"openbox", "--sm-disable"}},
-    {"icewm", {"icewm"}, true},
-};
-INSTANTIATE_TEST_SUITE_P(Wms, SizeHints, ::testing::ValuesIn(kTestedWms),
+INSTANTIATE_TEST_SUITE_P(Wms, SizeHints, ::testing::ValuesIn(kAllWms),
                          [](const ::testing::TestParamInfo<Wm>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- focus
@@ -273,7 +268,7 @@ TEST_P(Focus, TheKeyboardComesBackAfterAMessageBox) {
     ExpectKeysReachTheMainWindow("the message box");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wms, Focus, ::testing::ValuesIn(kTestedWms),
+INSTANTIATE_TEST_SUITE_P(Wms, Focus, ::testing::ValuesIn(kAllWms),
                          [](const ::testing::TestParamInfo<Wm>& i) { return std::string(i.param.name); });
 
 }  // namespace
