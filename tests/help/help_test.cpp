@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HelpCommands,
 struct StartFailure {
     const char* name;
     std::string library;    // "" none at all
-    bool dropTitleString;   // 13005 missing from the string table
+    ULONG droppedString;    // a string missing from the string table, 0 none
     std::string shown;
 };
 
@@ -332,9 +332,9 @@ TEST_P(HelpStartFailures, OneMessageAtStartThenEveryHelpRequestDoesNothing) {
     LibraryFolder folder(c.library);
     std::vector<STRINGDEF> strings;
     RESOURCEMODULE module = *vres::Module();
-    if (c.dropTitleString) {
+    if (c.droppedString) {
         for (ULONG i = 0; i < module.stringCount; ++i)
-            if (module.strings[i].id != IDS_HELP_TITLE) strings.push_back(module.strings[i]);
+            if (module.strings[i].id != c.droppedString) strings.push_back(module.strings[i]);
         module.strings = strings.data();
         module.stringCount = ULONG(strings.size());
         PmRegisterResources(&module);
@@ -354,17 +354,19 @@ TEST_P(HelpStartFailures, OneMessageAtStartThenEveryHelpRequestDoesNothing) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.shown});
     EXPECT_EQ(shown, "hidden");
     EXPECT_EQ(fHelpEnabled, 0);
-    if (c.dropTitleString) EXPECT_EQ(hwndHelpInstance, 0u) << "no instance was created";
+    if (c.droppedString) EXPECT_EQ(hwndHelpInstance, 0u) << "no instance was created";
     else EXPECT_FALSE(WinIsWindow(0, hwndHelpInstance)) << "the instance returned was destroyed at shutdown";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HelpStartFailures,
-    ::testing::Values(StartFailure{"NoLibrary", "", false, kLoadFailed},
-                      StartFailure{"TruncatedLibrary", ".panel 11001 Vandrel\nhalf a", false, kLoadFailed},
-                      StartFailure{"BinaryLibrary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), false,
+    ::testing::Values(StartFailure{"NoLibrary", "", 0, kLoadFailed},
+                      StartFailure{"TruncatedLibrary", ".panel 11001 Vandrel\nhalf a", 0, kLoadFailed},
+                      StartFailure{"BinaryLibrary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 0,
                                    kLoadFailed},
-                      StartFailure{"NoTitleString", ".panel 11001 Vandrel\nx\n.end\n", true, kStringFailed}),
+                      StartFailure{"NoTitleString", ".panel 11001 Vandrel\nx\n.end\n", IDS_HELP_TITLE, kStringFailed},
+                      StartFailure{"NoLibraryNameString", ".panel 11001 Vandrel\nx\n.end\n", IDS_HELP_LIBRARY,
+                                   kStringFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HelpProgram, InternetInfoShows11408EachTimeAndLeavesTheAboutBoxOpen) {

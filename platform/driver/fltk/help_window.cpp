@@ -36,27 +36,46 @@ std::string Escape(const std::string& s) {
     return out;
 }
 
-// A page as the help view's HTML; links are "p<panel>".
+// A page as the help view's HTML; links are "p<panel>".  Contents entries
+// (blocks with a level) are lines indented by their depth: nested lists
+// would put a blank line before and after each level.
 std::string Html(const pm::model::HelpView& v) {
     using Kind = pm::help::Block::Kind;
     std::string html = "<html><body>";
-    int depth = 0;  // open <ul> levels
+    enum class Open { Plain, List, Lines } open = Open::Plain;
+    auto want = [&](Open o) {
+        if (open == o) return;
+        if (open == Open::List) html += "</ul>";
+        if (open == Open::Lines) html += "</p>";
+        if (o == Open::List) html += "<ul>";
+        if (o == Open::Lines) html += "<p>";
+        open = o;
+    };
     for (const auto& b : v.blocks) {
-        const int want = b.kind == Kind::Bullet ? std::max(1, b.level) : 0;
-        while (depth > want) html += "</ul>", --depth;
-        while (depth < want) html += "<ul>", ++depth;
         std::string text;
         for (const auto& s : b.spans) {
             if (s.link) text += "<a href=\"p" + std::to_string(s.link) + "\">" + Escape(s.text) + "</a>";
             else text += Escape(s.text);
         }
+        if (b.kind == Kind::Bullet && b.level > 0) {
+            want(Open::Lines);
+            for (int i = 1; i < b.level; ++i) html += "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+            // Top-level entries in bold: the menus they stand for.
+            html += b.level == 1 ? "<b>" : "";
+            html += text;
+            html += b.level == 1 ? "</b><br>" : "<br>";
+            continue;
+        }
+        want(b.kind == Kind::Bullet ? Open::List : Open::Plain);
         switch (b.kind) {
-            case Kind::Heading: html += "<h3><font color=\"#2F5B98\">" + text + "</font></h3>"; break;
+            // Bold in the title bar's blue, no larger than the text: the
+            // page's own title above stays the largest line.
+            case Kind::Heading: html += "<p><b><font color=\"#2F5B98\">" + text + "</font></b></p>"; break;
             case Kind::Bullet: html += "<li>" + text + "</li>"; break;
             case Kind::Paragraph: html += "<p>" + text + "</p>"; break;
         }
     }
-    while (depth-- > 0) html += "</ul>";
+    want(Open::Plain);
     return html + "</body></html>";
 }
 

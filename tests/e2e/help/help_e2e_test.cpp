@@ -4,6 +4,8 @@
 // read back with text recognition.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -62,18 +64,18 @@ int BlackIn(const Screenshot& s, Rect r) {
   return n;
 }
 
-// CPU seconds the process has used, from /proc.
+// CPU seconds the process has used: the sum of its threads' run times in
+// /proc/<pid>/task/*/schedstat (nanoseconds; /proc/<pid>/stat counts whole
+// clock ticks, too coarse for a run of under a second).
 double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream rest(all.substr(all.rfind(')') + 2));
-  std::string field;
-  double utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14) utime = std::stod(field);
-    if (i == 15) stime = std::stod(field);
+  double ns = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    double onCpu = 0;
+    if (in >> onCpu) ns += onCpu;
   }
-  return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+  return ns / 1e9;
 }
 
 TEST_F(HelpE2e, TheStatusDialogGrowsItsBarIgnoresInputAndClosesBeforeTheMainWindowShows) {
@@ -87,6 +89,10 @@ TEST_F(HelpE2e, TheStatusDialogGrowsItsBarIgnoresInputAndClosesBeforeTheMainWind
   const Rect bar{barLeft.x, barLeft.y, 206, 1};
   const Point textAt = InDialog(g, 55, 40);
   const Rect text{textAt.x, textAt.y, 146, 18};
+  // The CPU the program spends while the dialog is up, against the time it
+  // is seen: the pauses sleep, so only the drawing of the steps counts.
+  const double cpuAtFirstSight = CpuSeconds(program_->Pid());
+  const auto firstSight = std::chrono::steady_clock::now();
   std::vector<int> bars;
   std::set<std::string> texts;
   bool mainWhileStatus = false, pressed = false;
@@ -118,11 +124,14 @@ TEST_F(HelpE2e, TheStatusDialogGrowsItsBarIgnoresInputAndClosesBeforeTheMainWind
       pressed = true;
     }
   }
+  const double runCpu = CpuSeconds(program_->Pid()) - cpuAtFirstSight;
+  const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstSight).count();
   auto main = Main();
   ASSERT_TRUE(main) << program_->Stderr();
   const double cpu = CpuSeconds(program_->Pid());
   std::cout << "status dialog: " << shots << " screenshots, bar " << ::testing::PrintToString(bars) << ", "
-            << texts.size() << " status texts; CPU to the main window " << cpu << " s\n";
+            << texts.size() << " status texts; seen for " << runSeconds << " s using " << runCpu
+            << " s of CPU; CPU to the main window " << cpu << " s\n";
   ASSERT_GE(shots, 3);
   EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end())) << ::testing::PrintToString(bars);
   EXPECT_GE(std::set<int>(bars.begin(), bars.end()).size(), 3u) << "the bar was seen growing";
@@ -131,6 +140,7 @@ TEST_F(HelpE2e, TheStatusDialogGrowsItsBarIgnoresInputAndClosesBeforeTheMainWind
   // Sleeping, not counting: the whole start costs well under the 0.8 s the
   // run lasts (a counting pause alone would take all of it).
   EXPECT_LT(cpu, 0.4);
+  EXPECT_LT(runCpu, 0.5 * runSeconds) << "the run keeps a core busy";
   EXPECT_TRUE(program_->Running()) << "Escape did not end anything";
 }
 
