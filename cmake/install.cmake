@@ -18,14 +18,11 @@ if(TARGET vandrel)
   install(TARGETS vandrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
+# Run from the build tree it finds the library beside itself; installed, in
+# <prefix>/share/vandrel.
 set(VANDREL_HELP_SOURCE ${CMAKE_SOURCE_DIR}/help/VNDRL_11.HLP)
-set(VANDREL_HELP_INSTALLED OFF)
-if(EXISTS ${VANDREL_HELP_SOURCE})
-  set(VANDREL_HELP_INSTALLED ON)
-  # Run from the build tree it finds the library beside itself.
-  configure_file(${VANDREL_HELP_SOURCE} ${CMAKE_BINARY_DIR}/VNDRL_11.HLP COPYONLY)
-  install(FILES ${VANDREL_HELP_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/vandrel)
-endif()
+configure_file(${VANDREL_HELP_SOURCE} ${CMAKE_BINARY_DIR}/VNDRL_11.HLP COPYONLY)
+install(FILES ${VANDREL_HELP_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/vandrel)
 
 set(VANDREL_DATA ${CMAKE_SOURCE_DIR}/data)
 install(FILES ${VANDREL_DATA}/vandrel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,7 +1,8 @@
 // `cmake --install` as a packager runs it (a DESTDIR and the prefix /usr) and
 // as a user does (--prefix of their own): exactly the expected files land,
 // the desktop files are valid, and the installed program starts from its
-// menu entry's command, keeping its settings in the per-user folder.
+// menu entry's command, keeping its settings in the per-user folder, and
+// shows its help from the installed library.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -35,10 +36,10 @@ std::set<std::string> Expected(const std::string& prefix) {
         "share/doc/vandrel/changelog.gz",
         "share/doc/vandrel/examples/vandrel-autostart.desktop",
         "share/icons/hicolor/scalable/apps/vandrel.svg",
+        "share/vandrel/VNDRL_11.HLP",
     };
     for (int s : {16, 22, 24, 32, 48, 64, 128, 256})
         f.insert("share/icons/hicolor/" + std::to_string(s) + "x" + std::to_string(s) + "/apps/vandrel.png");
-    if (VANDREL_HAS_HELP) f.insert("share/vandrel/VNDRL_11.HLP");
     std::set<std::string> out;
     for (const auto& p : f) out.insert(prefix + "/" + p);
     return out;
@@ -143,8 +144,66 @@ TEST_F(Install, TheInstalledProgramStartsFromItsMenuEntryAndKeepsSettingsInTheUs
     Screenshot::Grab(x).SavePng("install/installed-program.png");
     desk.Key(*about, {"Escape"});
     ASSERT_TRUE(WaitFor([&] { return !desk.FindWindow("^About Vandrel v1\\.1$", 0ms); }, 5s));
+
+    // Help, from the library in the staged share/vandrel: the build tree's
+    // copy is not beside the installed program, and the one it was built to
+    // look in must not be there to stand in for it.
+    ASSERT_FALSE(fs::exists(fs::path(VANDREL_DATADIR) / "VNDRL_11.HLP"))
+        << "a library in " << VANDREL_DATADIR << " would hide a wrong lookup";
+    desk.Key(*w, {"alt+h"});
+    std::this_thread::sleep_for(400ms);
+    desk.Key({"k"});  // "~Keys help"
+    auto help = desk.FindWindow("^Vandrel v1\\.1 Help$", 10s);
+    ASSERT_TRUE(help) << "no help window; " << program_->Stderr();
+    std::this_thread::sleep_for(500ms);
+    const Rect h = *desk.Geometry(*help);
+    const Screenshot shot = Screenshot::Grab(x);
+    shot.SavePng("install/installed-help.png");
+    EXPECT_EQ(shot.Ocr({h.x + 4, h.y + 32, 300, 28}), "Keys") << "the page's heading";
+    desk.Key(*help, {"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return !desk.FindWindow("^Vandrel v1\\.1 Help$", 0ms); }, 5s));
+
     desk.Key(*w, {"alt+F4"});
     EXPECT_EQ(program_->WaitExit(10s), 0) << program_->Stderr();
+}
+
+// Without its library the installed program still starts and says that help
+// is missing, so the test above saw the staged copy, not some other one.
+TEST_F(Install, WithoutItsHelpLibraryTheInstalledProgramSaysSoAndRunsOn) {
+    const fs::path root = dir_ / "root";
+    ASSERT_TRUE(RunInstall("/usr", root.string()).ok());
+    fs::remove(root / "usr/share/vandrel/VNDRL_11.HLP");
+    ASSERT_FALSE(fs::exists(fs::path(VANDREL_DATADIR) / "VNDRL_11.HLP"));
+
+    XServer x;
+    Desktop desk(x);
+    const fs::path home = dir_ / "home";
+    fs::create_directories(home);
+    ProcessOptions o;
+    o.cwd = home;
+    o.env = {"HOME=" + home.string(), "XDG_CONFIG_HOME="};
+    program_.emplace(x.Run({(root / "usr/bin/vandrel").string(), "--config-home"}, o));
+    // A box with the program's title beside its window.
+    std::optional<Rect> box;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^Vandrel v1\\.1$"},
+                                         {x.DisplayEnv()});
+            std::istringstream ids(r.out);
+            for (WindowId id; ids >> id;)
+                if (auto g = desk.Geometry(id); g && !(g->w == 260 && g->h == 111)) box = g;
+            return box.has_value();
+        },
+        15s))
+        << program_->Stderr();
+    std::this_thread::sleep_for(500ms);
+    const Rect b = *box;
+    const Screenshot shot = Screenshot::Grab(x);
+    shot.SavePng("install/installed-without-help.png");
+    EXPECT_NE(shot.Ocr({b.x + 50, b.y + 35, b.w - 55, 24}).find("Failed to load help manager"), std::string::npos);
+    desk.Click({b.x + b.w / 2, b.y + b.h - 28});  // OK
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(program_->Running());
 }
 
 }  // namespace
