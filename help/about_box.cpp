@@ -1,5 +1,5 @@
-// The about box, dialog 15017: "~Okay..." closes it, "~Internet Info" shows
-// help panel 11408 and leaves it open.  The template makes up the rest.
+// The about box, dialog IDD_ABOUT: "~Okay..." closes it, "~Internet Info"
+// shows help panel PANEL_INTERNET_INFO and leaves it open.  The template makes up the rest.
 #include "help/help.h"
 #include "resources/vndrl_11.h"
 

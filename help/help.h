@@ -13,5 +13,5 @@ void HelpIndex(MPARAM mp2);
 void DisplayHelpPanel(LONG idPanel);
 void DestroyHelpInstance();
 
-// about_box.cpp: dialog 15017.
+// about_box.cpp: dialog IDD_ABOUT.
 MRESULT AboutDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);

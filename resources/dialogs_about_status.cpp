@@ -1,5 +1,5 @@
-// The about box (15017) and the start-up status dialog (7601): both a ring
-// of thirty pictures (the first frame of planets 201 to 227 and the three
+// The about box (IDD_ABOUT) and the start-up status dialog (IDD_STATUS): both
+// a ring of thirty pictures (the first frame of planets 201 to 227 and the three
 // star images) around their own contents.
 #include "platform/pm.h"
 #include "resources/registry.h"
@@ -23,7 +23,8 @@ constexpr ULONG kTopText = SS_TEXT | DT_LEFT | DT_TOP;
         PICTURE(145, 50, "#2001"), PICTURE(145, 38, "#2101"), PICTURE(145, 26, "#2201"),                     \
         PICTURE(145, 14, "#2301"), PICTURE(145, 1, "#2401"), PICTURE(129, 1, "#2501"),                       \
         PICTURE(113, 1, "#2601"), PICTURE(97, 1, "#2701"), PICTURE(81, 1, "#2801"), PICTURE(65, 1, "#2901"), \
-        PICTURE(49, 1, "#7007"), PICTURE(33, 1, "#7008"), PICTURE(17, 1, "#7009")
+        PICTURE(49, 1, IMAGE_TEXT(IDB_STARS1)), PICTURE(33, 1, IMAGE_TEXT(IDB_STARS2)),                      \
+        PICTURE(17, 1, IMAGE_TEXT(IDB_STARS3))
 
 const DLGCONTROLDEF kAboutControls[] = {
     {WC_STATIC, SS_TEXT | DT_CENTER, 40, 60, 80, 10, IDC_UNUSED, "Vandrel v1.1", nullptr, RGB_NONE},

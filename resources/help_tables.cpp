@@ -1,11 +1,19 @@
-// Help table 10000: which panel the help manager shows for each window and
-// for each menu item or dialog control.  The status dialog (7601) and the two
-// start-up repair dialogs (15018, 15019) have no entry.
+// Help table ID_HELP_TABLE: which panel the help manager shows for each
+// window and for each menu item or dialog control.  The status dialog
+// (IDD_STATUS) and the two start-up repair dialogs (IDD_SWAP_PATH,
+// IDD_MAX_DRIVE) have no entry.
 #include "platform/pm.h"
 #include "resources/registry.h"
 #include "resources/vndrl_11.h"
 
 namespace {
+
+// The subtables, each named once here for the table and its registration.
+constexpr USHORT kMainMenuSubtable = 11000;
+constexpr USHORT kAboutSubtable = 11500;
+constexpr USHORT kAlarmSubtable = 11502;
+constexpr USHORT kChooserSubtable = 11505;
+constexpr USHORT kChooserMoreSubtable = 11506;
 
 const HELPSUBITEMDEF kMainMenu[] = {
     {IDM_SET, 11100},
@@ -67,16 +75,17 @@ const HELPSUBITEMDEF kChooserMore[] = {{DID_CANCEL, 11104}, {DID_OK, 11104}};
 #define SUBTABLE(id, items) HELPSUBTABLEDEF{id, items, sizeof items / sizeof items[0]}
 
 const HELPTABLEENTRYDEF kEntries[] = {
-    {ID_RESOURCE, 11000, 11001},
-    {IDD_ABOUT, 11500, 11001},
-    {IDD_ALARM, 11502, 11101},
-    {IDD_CHOOSER, 11505, 11104},
-    {IDD_CHOOSER_MORE, 11506, 11104},
+    {ID_RESOURCE, kMainMenuSubtable, 11001},
+    {IDD_ABOUT, kAboutSubtable, 11001},
+    {IDD_ALARM, kAlarmSubtable, 11101},
+    {IDD_CHOOSER, kChooserSubtable, 11104},
+    {IDD_CHOOSER_MORE, kChooserMoreSubtable, 11104},
 };
 
 const bool registered = vres::Add(HELPTABLEDEF{ID_HELP_TABLE, kEntries, sizeof kEntries / sizeof kEntries[0]}) &&
-                        vres::Add(SUBTABLE(11000, kMainMenu)) && vres::Add(SUBTABLE(11500, kAbout)) &&
-                        vres::Add(SUBTABLE(11502, kAlarm)) && vres::Add(SUBTABLE(11505, kChooser)) &&
-                        vres::Add(SUBTABLE(11506, kChooserMore));
+                        vres::Add(SUBTABLE(kMainMenuSubtable, kMainMenu)) &&
+                        vres::Add(SUBTABLE(kAboutSubtable, kAbout)) && vres::Add(SUBTABLE(kAlarmSubtable, kAlarm)) &&
+                        vres::Add(SUBTABLE(kChooserSubtable, kChooser)) &&
+                        vres::Add(SUBTABLE(kChooserMoreSubtable, kChooserMore));
 
 }  // namespace

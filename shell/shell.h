@@ -18,7 +18,7 @@ void PlanetChooserSequence(HWND hwnd);
 void ClientCommand(HWND hwnd, MPARAM mp1, MPARAM mp2);
 void CheckMenuItem(HWND hwnd, SHORT sMenuItem, BOOL fEnable);
 
-// status_dialog.cpp: dialog 7601, run during the client's creation.
+// status_dialog.cpp: dialog IDD_STATUS, run during the client's creation.
 MRESULT StatusDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // menu_state.cpp

@@ -1,4 +1,4 @@
-// The start-up status dialog, 7601: a bar that fills in 26 steps with eight
+// The start-up status dialog, IDD_STATUS: a bar that fills in 26 steps with eight
 // status texts along the way, then closes itself.  It does no work of its
 // own; it runs inside the client's creation.
 #include <cstdlib>
