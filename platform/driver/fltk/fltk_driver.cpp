@@ -134,6 +134,7 @@ bool FltkDriver::Open() {
     // A high-density screen: everything is put up that many times larger.
     SetUiScale(ScaleFor(std::getenv("VANDREL_SCALE"), XResourceManagerString(fl_display)));
     ScaleBoxTypes(UiScale());
+    Fl::scrollbar_size(Px(Fl::scrollbar_size()));
     Fl::event_dispatch(Dispatch);
     RegisterMenuLabelTypes();
     mainThread_ = std::this_thread::get_id();

@@ -16,6 +16,7 @@
 
 #include "platform/driver/fltk/fltk_driver.h"
 #include "platform/driver/fltk/look.h"
+#include "platform/driver/fltk/scale.h"
 #include "platform/pm.h"
 
 namespace fltkdrv {
@@ -92,7 +93,7 @@ public:
         FlFont f = BoldOf(FontFor("10.Helv"));
         fl_font(f.face, f.size);
         fl_color(ColorOf(long(palette::kTitleText)));
-        fl_draw(text_.c_str(), x() + 10, y(), w() - 20, h(), FL_ALIGN_LEFT | FL_ALIGN_CLIP);
+        fl_draw(text_.c_str(), x() + Px(10), y(), w() - Px(20), h(), FL_ALIGN_LEFT | FL_ALIGN_CLIP);
     }
 
 private:
@@ -103,23 +104,26 @@ private:
 
 class HelpWindow : public Fl_Double_Window {
 public:
-    HelpWindow() : Fl_Double_Window(560, 460) {
+    // Sizes in program pixels, put up at the display's scale.
+    HelpWindow() : Fl_Double_Window(Px(560), Px(460)) {
         const FlFont ui = FontFor("9.Helv");
         color(ColorOf(long(palette::kFace)));
         begin();
-        auto* bar = new Fl_Group(0, 0, w(), kBar);
+        const int barH = Px(kBar), headingH = Px(kHeading);
+        auto* bar = new Fl_Group(0, 0, w(), barH);
         bar->box(FL_FLAT_BOX);
         bar->color(ColorOf(long(palette::kFace)));
-        int bx = 6;
+        int bx = Px(6);
         auto button = [&](const char* label, int width, pm::input::HelpAction action) {
-            auto* b = new Fl_Button(bx, 4, width, kBar - 8, label);
+            width = Px(width);
+            auto* b = new Fl_Button(bx, Px(4), width, barH - Px(8), label);
             b->labelfont(ui.face);
             b->labelsize(ui.size);
             b->box(FL_THIN_UP_BOX);
             b->color(ColorOf(long(palette::kFace)));
             b->clear_visible_focus();
             b->callback(Act, reinterpret_cast<void*>(std::intptr_t(action)));
-            bx += width + 4;
+            bx += width + Px(4);
             return b;
         };
         contents_ = button("Contents", 72, pm::input::HelpAction::Contents);
@@ -127,7 +131,7 @@ public:
         back_ = button("@< Back", 64, pm::input::HelpAction::Back);
         forward_ = button("Forward @>", 80, pm::input::HelpAction::Forward);
         using_ = button("Using help", 80, pm::input::HelpAction::UsingHelp);
-        search_ = new Fl_Input(bx + 4, 4, w() - bx - 4 - 6, kBar - 8);
+        search_ = new Fl_Input(bx + Px(4), Px(4), w() - bx - Px(4 + 6), barH - Px(8));
         search_->textfont(ui.face);
         search_->textsize(ui.size);
         search_->tooltip("Words to look for; Enter lists the pages that hold them all");
@@ -135,8 +139,8 @@ public:
         search_->callback(Search, this);
         bar->resizable(search_);
         bar->end();
-        heading_ = new Heading(0, kBar, w(), kHeading);
-        view_ = new Fl_Help_View(0, kBar + kHeading, w(), h() - kBar - kHeading);
+        heading_ = new Heading(0, barH, w(), headingH);
+        view_ = new Fl_Help_View(0, barH + headingH, w(), h() - barH - headingH);
         const FlFont text = FontFor("10.Helv");
         view_->textfont(text.face);
         view_->textsize(text.size);
@@ -145,7 +149,7 @@ public:
         view_->link(Link);
         end();
         resizable(view_);
-        size_range(360, 240);
+        size_range(Px(360), Px(240));
         callback(Closed);
     }
 
@@ -173,7 +177,7 @@ public:
         if (!shown()) {
             if (!placed_) {
                 // Beside the program rather than over it: the upper right.
-                position(std::max(0, Fl::w() - w() - 24), 24);
+                position(std::max(0, Fl::w() - w() - Px(24)), Px(24));
                 placed_ = true;
             }
             show();
