@@ -4,7 +4,6 @@
 #include "help/help.h"
 
 #include "resources/vndrl_11.h"
-#include "shell/shell.h"
 #include "state/state.h"
 
 void InitHelp() {

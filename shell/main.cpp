@@ -1,5 +1,5 @@
-// Vandrel's entry point: start-up, the message loop and shutdown, and the two
-// small routines that go with them, DisplayMessage and InitTitle.
+// Vandrel's entry point: start-up, the message loop and shutdown, and InitTitle,
+// the small routine that goes with them.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -20,14 +20,6 @@ namespace {
 constexpr ULONG kStatsTimerPeriod = 1000;  // a statistics run every second
 
 }  // namespace
-
-// A text of the string table in a system-modal box titled with the window
-// title (so boxes shown before InitTitle has run have an empty title).
-void DisplayMessage(HAB hab, ULONG ulStringNum) {
-    CHAR szTemp[256] = "";
-    WinLoadString(hab, 0, ulStringNum, sizeof szTemp, szTemp);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, szTemp, szAppName, 256, MB_OK | MB_INFORMATION | MB_SYSTEMMODAL);
-}
 
 // The title into szTitle (at most 60 bytes with its NUL), onto the frame and
 // into the window list.

@@ -5,7 +5,6 @@
 #include "platform/pm.h"
 
 // main.cpp
-void DisplayMessage(HAB hab, ULONG ulStringNum);
 void InitTitle(HAB hab, HWND hwnd, PSZ szTitle);
 
 // client_window.cpp: the procedure of the class "FF_Window".

@@ -108,6 +108,12 @@ bool SwapDirectoryFits(const char* dir) {
     return dir && strnlen(dir, sizeof SWAPFILE) + (sizeof szSwapFileName - 1) < sizeof SWAPFILE;
 }
 
+void DisplayMessage(HAB hab, ULONG ulStringNum) {
+    CHAR szTemp[256] = "";
+    WinLoadString(hab, 0, ulStringNum, sizeof szTemp, szTemp);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, szTemp, szAppName, 256, MB_OK | MB_INFORMATION | MB_SYSTEMMODAL);
+}
+
 void ResetState() {
     hab = 0;
     hmq = 0;

@@ -139,5 +139,10 @@ extern CHAR szLibName[20];        // name of the help library, string IDS_HELP_L
 // Copies src into a field of `size` bytes, cutting what does not fit.
 void CopyField(char* field, std::size_t size, const char* src);
 
+// A text of the string table in a system-modal box titled with the window
+// title (so boxes shown before InitTitle has run have an empty title).  Every
+// part of the program reports its failures with it.
+void DisplayMessage(HAB hab, ULONG ulStringNum);
+
 // Puts every variable back to its initial value (tests start each case fresh).
 void ResetState();
