@@ -143,7 +143,7 @@ protected:
 };
 
 TEST_P(ScaledFrame, KeepsItsCornerThroughTenHideShowCyclesAndItsFixedSize) {
-    WriteProfile({{"XPosition", "150"}, {"YPosition", "100"}});
+    WriteProfile({{"XPosition", "150"}, {"YPosition", "100"}, {"AboutActive", "0"}});  // no about box for the keys
     Launch({}, {"VANDREL_SCALE=2"});
     auto w = desk_.FindWindow(kMainTitle, 15s);
     ASSERT_TRUE(w) << "no main window";

@@ -103,6 +103,12 @@ TEST_F(ReadOnlyFolder, OneBoxWithTheProgramsTitleNamesTheFolderAndTheProgramRuns
         },
         10s))
         << p.Stderr();
+    // No profile could be written, so this is a new user: the about box
+    // comes at the planet's first tick, and goes with Esc.
+    auto about = desk.FindWindow("^About Vandrel v1\\.1$", 10s);
+    ASSERT_TRUE(about) << "no about box for a new user";
+    desk.Key(*about, {"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return !desk.FindWindow("^About Vandrel v1\\.1$", 0ms); }, 5s));
     std::this_thread::sleep_for(1s);
     Screenshot::Grab(x).SavePng("startup-read-only-folder-running.png");
     EXPECT_TRUE(p.Running());
