@@ -32,13 +32,13 @@ protected:
 
 TEST_F(Commands, RotateTwiceSwapsTheFormAndKeepsOnlyRotateMarked) {
     Show();
-    ASSERT_EQ(StatsType, 6131);
+    ASSERT_EQ(StatsType, IDM_NUMERICAL);
     Command(IDM_ROTATE);
-    EXPECT_EQ(StatsType, 6132);
+    EXPECT_EQ(StatsType, IDM_GRAPHICAL);
     EXPECT_EQ(StatsRandom, 1);
     EXPECT_EQ(MarkedOf(kStatsGroup), std::set<USHORT>{IDM_ROTATE});
     Command(IDM_ROTATE);
-    EXPECT_EQ(StatsType, 6131);
+    EXPECT_EQ(StatsType, IDM_NUMERICAL);
     EXPECT_EQ(StatsRandom, 1);
     EXPECT_EQ(MarkedOf(kStatsGroup), std::set<USHORT>{IDM_ROTATE});
     EXPECT_EQ(FramePos().cx, 260);
@@ -77,20 +77,20 @@ TEST_P(StatisticsModes, SetTheStateOneMarkAndTheFrameWidth) {
 INSTANTIATE_TEST_SUITE_P(
     Table, StatisticsModes,
     ::testing::Values(
-        ModeCase{"Numerical", {IDM_GRAPHICAL, IDM_NUMERICAL}, 1, 6131, 0, 0, 260, IDM_NUMERICAL},
-        ModeCase{"Graphical", {IDM_GRAPHICAL}, 1, 6132, 0, 0, 260, IDM_GRAPHICAL},
-        ModeCase{"Mountainous", {IDM_MOUNTAINOUS}, 1, 6135, 0, 0, 260, IDM_MOUNTAINOUS},
-        ModeCase{"Both", {IDM_BOTH}, 1, 6131, 0, 1, 309, IDM_BOTH},
-        ModeCase{"BothFromBar", {IDM_GRAPHICAL, IDM_BOTH}, 1, 6131, 0, 1, 309, IDM_BOTH},
+        ModeCase{"Numerical", {IDM_GRAPHICAL, IDM_NUMERICAL}, 1, IDM_NUMERICAL, 0, 0, 260, IDM_NUMERICAL},
+        ModeCase{"Graphical", {IDM_GRAPHICAL}, 1, IDM_GRAPHICAL, 0, 0, 260, IDM_GRAPHICAL},
+        ModeCase{"Mountainous", {IDM_MOUNTAINOUS}, 1, IDM_MOUNTAINOUS, 0, 0, 260, IDM_MOUNTAINOUS},
+        ModeCase{"Both", {IDM_BOTH}, 1, IDM_NUMERICAL, 0, 1, 309, IDM_BOTH},
+        ModeCase{"BothFromBar", {IDM_GRAPHICAL, IDM_BOTH}, 1, IDM_NUMERICAL, 0, 1, 309, IDM_BOTH},
         // "~Off" keeps the layout settings and the width.
-        ModeCase{"OffWhileBoth", {IDM_BOTH, IDM_STATS_OFF}, 0, 6131, 0, 1, 309, IDM_STATS_OFF},
-        ModeCase{"OffWhileRotating", {IDM_ROTATE, IDM_STATS_OFF}, 0, 6132, 1, 0, 260, IDM_STATS_OFF},
-        ModeCase{"GraphicalAfterBothOff", {IDM_BOTH, IDM_STATS_OFF, IDM_GRAPHICAL}, 1, 6132, 0, 0, 260,
+        ModeCase{"OffWhileBoth", {IDM_BOTH, IDM_STATS_OFF}, 0, IDM_NUMERICAL, 0, 1, 309, IDM_STATS_OFF},
+        ModeCase{"OffWhileRotating", {IDM_ROTATE, IDM_STATS_OFF}, 0, IDM_GRAPHICAL, 1, 0, 260, IDM_STATS_OFF},
+        ModeCase{"GraphicalAfterBothOff", {IDM_BOTH, IDM_STATS_OFF, IDM_GRAPHICAL}, 1, IDM_GRAPHICAL, 0, 0, 260,
                  IDM_GRAPHICAL},
-        ModeCase{"BothAfterOff", {IDM_BOTH, IDM_STATS_OFF, IDM_BOTH}, 1, 6131, 0, 1, 309, IDM_BOTH},
-        ModeCase{"RotateAfterBoth", {IDM_BOTH, IDM_ROTATE}, 1, 6132, 1, 0, 260, IDM_ROTATE},
-        ModeCase{"NumericalEndsRotation", {IDM_ROTATE, IDM_NUMERICAL}, 1, 6131, 0, 0, 260, IDM_NUMERICAL},
-        ModeCase{"RotateFromMountains", {IDM_MOUNTAINOUS, IDM_ROTATE}, 1, 6131, 1, 0, 260, IDM_ROTATE}),
+        ModeCase{"BothAfterOff", {IDM_BOTH, IDM_STATS_OFF, IDM_BOTH}, 1, IDM_NUMERICAL, 0, 1, 309, IDM_BOTH},
+        ModeCase{"RotateAfterBoth", {IDM_BOTH, IDM_ROTATE}, 1, IDM_GRAPHICAL, 1, 0, 260, IDM_ROTATE},
+        ModeCase{"NumericalEndsRotation", {IDM_ROTATE, IDM_NUMERICAL}, 1, IDM_NUMERICAL, 0, 0, 260, IDM_NUMERICAL},
+        ModeCase{"RotateFromMountains", {IDM_MOUNTAINOUS, IDM_ROTATE}, 1, IDM_NUMERICAL, 1, 0, 260, IDM_ROTATE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, AFailedResizeOfTheBothLayoutIsReportedAndTheWidthStays) {
@@ -181,7 +181,7 @@ TEST_F(Commands, AStarTypeIsRefusedOnThePlanetsWithoutStars) {
             EXPECT_EQ(modals[0].title, "\xCD\xCD\xCD\xCD\xCD\xCD\xCD Vandrel v1.1 Info \xCD\xCD\xCD\xCD\xCD\xCD\xCD");
             EXPECT_EQ(modals[0].style, ULONG(MB_OK | MB_WARNING | MB_SYSTEMMODAL));
             EXPECT_EQ(StarsActive, 0);
-            EXPECT_EQ(StarType, 6172);
+            EXPECT_EQ(StarType, IDM_STARS_TYPE1);
             EXPECT_EQ(CurPlanet, planet);
             EXPECT_EQ(MarkedOf(kStarsGroup), std::set<USHORT>{IDM_STARS_NONE});
         }
@@ -199,7 +199,7 @@ TEST_F(Commands, RefusalLeavesStarsThatAreAlreadyOnAsTheyAre) {
     Command(IDM_STARS_TYPE1);
     EXPECT_EQ(pmtest::Modals().size(), 1u);
     EXPECT_EQ(StarsActive, 1);
-    EXPECT_EQ(StarType, 6174);
+    EXPECT_EQ(StarType, IDM_STARS_TYPE3);
     EXPECT_EQ(MarkedOf(kStarsGroup), std::set<USHORT>{IDM_STARS_TYPE3});
 }
 
@@ -301,18 +301,18 @@ TEST_F(Commands, NextAndPreviousWrapAroundTheCatalogue) {
 // ---------------------------------------------------------------- fonts
 
 TEST_F(Commands, TheFontSetsReachTitleBarSystemMenuAndMenuBar) {
-    Show();  // FontType 6192 from the start
+    Show();  // FontType IDM_FONT_VANDREL from the start
     EXPECT_EQ(FontOf(title0), "12.Tms Rmn");
     EXPECT_EQ(FontOf(sys0), "10.Tms Rmn");
     EXPECT_EQ(FontOf(menu0), "8.Tms Rmn");
     EXPECT_EQ(FontOf(min0), "");
     Command(IDM_FONT_DEFAULT);
-    EXPECT_EQ(FontType, 6191);
+    EXPECT_EQ(FontType, IDM_FONT_DEFAULT);
     for (HWND h : {title0, sys0, menu0}) EXPECT_EQ(FontOf(h), "10.System Proportional");
     EXPECT_TRUE(Marked(IDM_FONT_DEFAULT));
     EXPECT_FALSE(Marked(IDM_FONT_VANDREL));
     Command(IDM_FONT_VANDREL);
-    EXPECT_EQ(FontType, 6192);
+    EXPECT_EQ(FontType, IDM_FONT_VANDREL);
     EXPECT_EQ(FontOf(title0), "12.Tms Rmn");
     EXPECT_EQ(FontOf(sys0), "10.Tms Rmn");
     EXPECT_EQ(FontOf(menu0), "8.Tms Rmn");
@@ -325,7 +325,7 @@ TEST_F(Commands, AFontChosenWhileTheControlsAreHiddenKeepsTheirHandles) {
     Command(IDM_HIDE_CONTROLS);
     ASSERT_TRUE(ControlsDetached());
     Command(IDM_FONT_DEFAULT);
-    EXPECT_EQ(FontType, 6191);
+    EXPECT_EQ(FontType, IDM_FONT_DEFAULT);
     Command(IDM_HIDE_CONTROLS);
     EXPECT_TRUE(ControlsAttached());
     EXPECT_EQ(FramePos().cy, 111);

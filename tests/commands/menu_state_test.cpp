@@ -185,21 +185,21 @@ INSTANTIATE_TEST_SUITE_P(
                     With(kDefaultMarks, {IDM_STATS_OFF}, {IDM_NUMERICAL})},
         ProfileCase{"StatsRandom", [] { StatsRandom = 1, StatsBoth = 1; },
                     With(kDefaultMarks, {IDM_ROTATE}, {IDM_NUMERICAL})},
-        ProfileCase{"StatsBoth", [] { StatsBoth = 1, StatsType = 6132; },
+        ProfileCase{"StatsBoth", [] { StatsBoth = 1, StatsType = IDM_GRAPHICAL; },
                     With(kDefaultMarks, {IDM_BOTH}, {IDM_NUMERICAL})},
-        ProfileCase{"StatsGraphical", [] { StatsType = 6132; },
+        ProfileCase{"StatsGraphical", [] { StatsType = IDM_GRAPHICAL; },
                     With(kDefaultMarks, {IDM_GRAPHICAL}, {IDM_NUMERICAL})},
-        ProfileCase{"StatsMountains", [] { StatsType = 6135; },
+        ProfileCase{"StatsMountains", [] { StatsType = IDM_MOUNTAINOUS; },
                     With(kDefaultMarks, {IDM_MOUNTAINOUS}, {IDM_NUMERICAL})},
         ProfileCase{"StatsTypeOfNoItem", [] { StatsType = 6133; }, With(kDefaultMarks, {}, {IDM_NUMERICAL})},
         ProfileCase{"Fast", [] { PlanetTimer = 259; }, With(kDefaultMarks, {IDM_FAST}, {IDM_MEDIUM})},
         ProfileCase{"Slow", [] { PlanetTimer = 1000; }, With(kDefaultMarks, {IDM_SLOW}, {IDM_MEDIUM})},
         ProfileCase{"PeriodOfNoItem", [] { PlanetTimer = 700; }, kDefaultMarks},
-        ProfileCase{"StarsType2", [] { StarsActive = 1, StarType = 6173; },
+        ProfileCase{"StarsType2", [] { StarsActive = 1, StarType = IDM_STARS_TYPE2; },
                     With(kDefaultMarks, {IDM_STARS_TYPE2}, {IDM_STARS_NONE})},
         ProfileCase{"StarTypeOfNoItem", [] { StarsActive = 1, StarType = 6175; }, kDefaultMarks},
-        ProfileCase{"StarsOffWithType3", [] { StarType = 6174; }, kDefaultMarks},
-        ProfileCase{"DefaultFont", [] { FontType = 6191; },
+        ProfileCase{"StarsOffWithType3", [] { StarType = IDM_STARS_TYPE3; }, kDefaultMarks},
+        ProfileCase{"DefaultFont", [] { FontType = IDM_FONT_DEFAULT; },
                     With(kDefaultMarks, {IDM_FONT_DEFAULT}, {IDM_FONT_VANDREL})},
         ProfileCase{"FontOfNoItem", [] { FontType = 1234; },
                     With(kDefaultMarks, {IDM_FONT_DEFAULT}, {IDM_FONT_VANDREL})}),
@@ -228,7 +228,7 @@ TEST_F(MenuMarks, APeriodOfNoItemIsKept) {
 }
 
 TEST_F(MenuMarks, TheDefaultFontSetFromTheProfile) {
-    FontType = 6191;
+    FontType = IDM_FONT_DEFAULT;
     Show();
     for (HWND h : {title0, sys0, menu0}) EXPECT_EQ(FontOf(h), "10.System Proportional");
     EXPECT_EQ(FontOf(min0), "");
@@ -454,17 +454,19 @@ using S = Step;
 INSTANTIATE_TEST_SUITE_P(
     Table, Sequences,
     ::testing::Values(
-        SequenceCase{"HideMinimizeRestore", false, 6192, {S::Toggle, S::Minimize, S::Restore}, true},
-        SequenceCase{"ProfileHiddenMinimizeRestore", true, 6192, {S::Minimize, S::Restore}, true},
-        SequenceCase{"ProfileHiddenDefaultFont", true, 6191, {S::Minimize, S::Restore, S::Minimize, S::Restore}, true},
-        SequenceCase{"HideWindowShowWindow", false, 6192,
+        SequenceCase{"HideMinimizeRestore", false, IDM_FONT_VANDREL, {S::Toggle, S::Minimize, S::Restore}, true},
+        SequenceCase{"ProfileHiddenMinimizeRestore", true, IDM_FONT_VANDREL, {S::Minimize, S::Restore}, true},
+        SequenceCase{"ProfileHiddenDefaultFont", true, IDM_FONT_DEFAULT,
+                     {S::Minimize, S::Restore, S::Minimize, S::Restore}, true},
+        SequenceCase{"HideWindowShowWindow", false, IDM_FONT_VANDREL,
                      {S::Toggle, S::HideWindow, S::ShowWindow, S::HideWindow, S::ShowWindow, S::ShowWindow}, true},
-        SequenceCase{"ProfileHiddenHideShowWindow", true, 6192, {S::HideWindow, S::ShowWindow}, true},
-        SequenceCase{"MinimizedWhileHiddenThenShown", false, 6192,
+        SequenceCase{"ProfileHiddenHideShowWindow", true, IDM_FONT_VANDREL, {S::HideWindow, S::ShowWindow}, true},
+        SequenceCase{"MinimizedWhileHiddenThenShown", false, IDM_FONT_VANDREL,
                      {S::Toggle, S::Minimize, S::Restore, S::Toggle, S::Minimize, S::Restore}, false},
         // Once the user brought them back, showing the window again does not hide them.
-        SequenceCase{"ProfileHiddenBroughtBackThenRestored", true, 6192, {S::Toggle, S::Minimize, S::Restore}, false},
-        SequenceCase{"ManyRounds", false, 6191,
+        SequenceCase{"ProfileHiddenBroughtBackThenRestored", true, IDM_FONT_VANDREL,
+                     {S::Toggle, S::Minimize, S::Restore}, false},
+        SequenceCase{"ManyRounds", false, IDM_FONT_DEFAULT,
                      {S::Toggle, S::Minimize, S::Restore, S::Toggle, S::Toggle, S::HideWindow, S::ShowWindow,
                       S::Minimize, S::Restore, S::Toggle, S::Toggle, S::Minimize, S::Restore},
                      true}),

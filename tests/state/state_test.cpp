@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "resources/vndrl_11.h"
 #include "state/state.h"
 
 namespace {
@@ -13,15 +14,15 @@ TEST(State, ResetPutsBackTheInitialValuesOfEverySetting) {
     // Disturb a setting of each kind, then start over.
     InitialXPos = -40;
     UnHideOnExit = 0;
-    FontType = 6191;
+    FontType = IDM_FONT_DEFAULT;
     AboutOn = 0;
     GameRunning = 1;
     VandrelThreadCompleted = 0;
     StatsThreadCompleted = 0;
     CurPlanet = 260;
     PlanetTimer = 259;
-    StarType = 6174;
-    StatsType = 6135;
+    StarType = IDM_STARS_TYPE3;
+    StatsType = IDM_MOUNTAINOUS;
     InfoLoop = 0;
     BothStatsLoop = 0;
     HighDriveLetter = 12;
@@ -41,7 +42,7 @@ TEST(State, ResetPutsBackTheInitialValuesOfEverySetting) {
     EXPECT_EQ(InitialXPos, 5);
     EXPECT_EQ(InitialYPos, 5);
     EXPECT_EQ(UnHideOnExit, 1);
-    EXPECT_EQ(FontType, 6192);
+    EXPECT_EQ(FontType, IDM_FONT_VANDREL);
     EXPECT_EQ(NumOfPointers, 6);
     EXPECT_EQ(AboutOn, 1);
     EXPECT_EQ(GameRunning, 0);
@@ -55,9 +56,9 @@ TEST(State, ResetPutsBackTheInitialValuesOfEverySetting) {
     EXPECT_EQ(CurRotState, 1);
     EXPECT_EQ(PlanetTimer, 500);
     EXPECT_EQ(StarsActive, 0);
-    EXPECT_EQ(StarType, 6172);
+    EXPECT_EQ(StarType, IDM_STARS_TYPE1);
     EXPECT_EQ(StatsOn, 1);
-    EXPECT_EQ(StatsType, 6131);
+    EXPECT_EQ(StatsType, IDM_NUMERICAL);
     EXPECT_EQ(StatsRandom, 0);
     EXPECT_EQ(StatsBoth, 0);
     EXPECT_EQ(InfoLoop, 3) << "the first run samples";

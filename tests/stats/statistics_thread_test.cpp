@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/vndrl_11.h"
 #include "state/state.h"
 #include "stats/stats.h"
 #include "tests/stats/stats_fixture.h"
@@ -117,14 +118,14 @@ TEST_F(StatsRun, DisplayModeCyclesThroughTheMemoryLinesAndTheDrives) {
 
 TEST_F(StatsRun, RotationWithSixLinesKeepsEachQuantityInOneForm) {
     StatsRandom = 1;
-    StatsType = 6131;
+    StatsType = IDM_NUMERICAL;
     std::map<std::string, std::string> forms;
     for (int run = 0; run < 24; ++run) {
         const Shown s = RunAndRead();
         forms[s.what] += s.form;
     }
     ASSERT_EQ(forms.size(), 6u);
-    // The first run turns 6131 into the bar.
+    // The first run turns the numeric line into the bar.
     EXPECT_EQ(forms["res."], "bbbb");
     EXPECT_EQ(forms["free"], "nnnn");
     EXPECT_EQ(forms.count("Drv. C"), 0u);
@@ -134,7 +135,7 @@ TEST_F(StatsRun, RotationWithSixLinesKeepsEachQuantityInOneForm) {
 
 TEST_F(StatsRun, RotationWithSevenLinesAlternatesTheFormOfAQuantity) {
     StatsRandom = 1;
-    StatsType = 6131;
+    StatsType = IDM_NUMERICAL;
     HighDriveLetter = 4;
     sys->SetDriveCount(1);
     std::vector<Shown> shown;
@@ -152,11 +153,11 @@ TEST_F(StatsRun, RotationWithSevenLinesAlternatesTheFormOfAQuantity) {
 }
 
 TEST_F(StatsRun, RotationChosenOnTheNumericFormStartsNumeric) {
-    // The command turned 6131 into 6132; the run's rotation turns it back.
+    // The command turned the line into the bar; the run's rotation turns it back.
     StatsRandom = 1;
-    StatsType = 6132;
+    StatsType = IDM_GRAPHICAL;
     EXPECT_EQ(RunAndRead().form, 'n');
-    EXPECT_EQ(StatsType, 6131);
+    EXPECT_EQ(StatsType, IDM_NUMERICAL);
     EXPECT_EQ(RunAndRead().form, 'b');
     StatsRandom = 0;
     EXPECT_EQ(RunAndRead().form, 'b');
@@ -164,7 +165,7 @@ TEST_F(StatsRun, RotationChosenOnTheNumericFormStartsNumeric) {
 }
 
 TEST_F(StatsRun, AnyOtherTypeDrawsTheMountains) {
-    for (SHORT type : {6135, 6133, 0}) {
+    for (SHORT type : {IDM_MOUNTAINOUS, IDM_ROTATE, 0}) {  // the mountains' own item, any other
         StatsType = type;
         Paint(CLR_WHITE);
         const Shown s = RunAndRead();
@@ -175,7 +176,7 @@ TEST_F(StatsRun, AnyOtherTypeDrawsTheMountains) {
 }
 
 TEST_F(StatsRun, ThePanelIsClearedFrom74By1ToTheClientsFarCorner) {
-    StatsType = 6135;
+    StatsType = IDM_MOUNTAINOUS;
     for (LONG cx : {258, 307}) {
         cxClient = cx;
         Paint(CLR_PINK);
@@ -191,7 +192,7 @@ TEST_F(StatsRun, ThePanelIsClearedFrom74By1ToTheClientsFarCorner) {
 }
 
 TEST_F(StatsRun, TheTimeAndDateAreDrawnInWhiteOnEveryRun) {
-    for (SHORT type : {6131, 6132, 6135}) {
+    for (SHORT type : {IDM_NUMERICAL, IDM_GRAPHICAL, IDM_MOUNTAINOUS}) {
         StatsType = type;
         pmtest::ClearTexts();
         Run();
@@ -237,7 +238,7 @@ TEST_F(StatsRun, TheRandomPlanetIsAskedOnEveryRun) {
 TEST_F(StatsRun, ModeCommandsLeaveTheCycleWhereItWas) {
     RunTimes(3);
     EXPECT_EQ(DisplayMode, 3);
-    StatsType = 6132;  // as a command would
+    StatsType = IDM_GRAPHICAL;  // as a command would
     EXPECT_EQ(RunAndRead().what.substr(0, 5), "alloc") << "line 3 as a bar";
 }
 
