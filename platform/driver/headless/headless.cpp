@@ -85,9 +85,12 @@ public:
                 if (s.pendingModals.empty()) break;
                 h = s.pendingModals.front();
                 s.pendingModals.pop_front();
+                bool known = false;
+                for (const auto& r : s.modals) known = known || r.hwnd == h;
+                if (known) continue;
             }
             pm::model::WindowInfo info;
-            if (pm::model::Query(h, info) && info.visible) {
+            if (pm::model::Query(h, info) && info.kind == pm::model::Kind::Dialog && info.visible) {
                 modal = h;
                 break;
             }
@@ -136,14 +139,12 @@ public:
     void Wake() override { S().woken = true; }
 
     void TopLevelCreated(HWND) override {}
+    // The layer tells this with its lock held, so it reads nothing of the
+    // layer: Wait looks at the window (is it a dialog, still up?).
     void TopLevelChanged(HWND hwnd, unsigned changes) override {
         if (!(changes & pmdrv::kVisibility)) return;
-        pm::model::WindowInfo info;
-        if (!pm::model::Query(hwnd, info) || info.kind != pm::model::Kind::Dialog || !info.visible) return;
         std::lock_guard lock(S().mu);
         if (std::find(S().pendingModals.begin(), S().pendingModals.end(), hwnd) != S().pendingModals.end()) return;
-        for (const auto& known : S().modals)
-            if (known.hwnd == hwnd) return;
         S().pendingModals.push_back(hwnd);
     }
     void TopLevelDestroyed(HWND) override {}
