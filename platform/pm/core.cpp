@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace pm {
 
@@ -47,6 +49,15 @@ void HandleTable::Remove(ULONG handle) {
     s.generation = std::uint16_t(s.generation + 1);
     if (s.generation == 0) s.generation = 1;
     free_.push_back(slot);
+}
+
+// ---------------------------------------------------------------- table lock
+void ModelMutex::Reentered() {
+#if defined(VANDREL_SANITIZED)
+    std::fputs("window layer: the window table's lock taken again by the thread holding it\n", stderr);
+    std::abort();
+#endif
+    ++depth_;
 }
 
 // ---------------------------------------------------------------- core

@@ -127,27 +127,36 @@ struct PresentationSpace {
 };
 
 // ---------------------------------------------------------------- the layer
-// The window table's lock: recursive, and counting how deep the calling
-// thread holds it.
+// The window table's lock, knowing how deep the calling thread holds it.
+// Nothing takes it twice on one thread: the layer's functions that take it
+// call only ...Locked helpers while they hold it, and the driver calls made
+// under it read nothing of the layer.  A sanitizer build (the test stages)
+// stops at once where it would be taken again; other builds go on as with a
+// recursive lock, so a path the tests do not reach costs no deadlock.
 class ModelMutex {
 public:
     void lock() {
+        if (depth_ > 0) return Reentered();
         mu_.lock();
-        ++depth_;
+        depth_ = 1;
     }
     bool try_lock() {
+        if (depth_ > 0) {
+            Reentered();
+            return true;
+        }
         if (!mu_.try_lock()) return false;
-        ++depth_;
+        depth_ = 1;
         return true;
     }
     void unlock() {
-        --depth_;
-        mu_.unlock();
+        if (--depth_ == 0) mu_.unlock();
     }
     static bool HeldHere() { return depth_ > 0; }
 
 private:
-    std::recursive_mutex mu_;
+    static void Reentered();  // counts one level deeper
+    std::mutex mu_;
     static thread_local int depth_;
 };
 

@@ -94,15 +94,17 @@ TEST_F(Robustness, InjectedFaultsFailTheCallsTheProgramChecks) {
 
 // The lock-order check the display drivers make before taking the toolkit's
 // lock: it fires on the thread that holds the model lock, at any depth, and
-// only there.
+// only there.  Sanitizer builds refuse a second hold on one thread outright.
 TEST(LockOrder, TheCheckFiresOnlyOnTheThreadHoldingTheModelLock) {
     EXPECT_FALSE(pm::model::LockHeldHere());
     {
         std::lock_guard outer(pm::TheCore().mu);
+#if !defined(VANDREL_SANITIZED)
         {
             std::lock_guard inner(pm::TheCore().mu);
             EXPECT_TRUE(pm::model::LockHeldHere());
         }
+#endif
         EXPECT_TRUE(pm::model::LockHeldHere());
         bool elsewhere = true;
         std::thread([&] { elsewhere = pm::model::LockHeldHere(); }).join();
@@ -117,6 +119,14 @@ TEST(LockOrder, TheCheckFiresOnlyOnTheThreadHoldingTheModelLock) {
             pm::model::CheckLockOrder("the toolkit's lock taken");
         },
         "the toolkit's lock taken with the window layer's model lock held");
+#if defined(VANDREL_SANITIZED)
+    EXPECT_DEATH(
+        {
+            std::lock_guard outer(pm::TheCore().mu);
+            std::lock_guard inner(pm::TheCore().mu);
+        },
+        "the window table's lock taken again by the thread holding it");
+#endif
 }
 
 }  // namespace
