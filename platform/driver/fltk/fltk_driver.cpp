@@ -161,6 +161,8 @@ void FltkDriver::Close() {
     ReleaseRetiredMenus();
     if (presentGc_) XFreeGC(fl_display, presentGc_);
     presentGc_ = nullptr;
+    presenter_.Close();
+    presenterTried_ = false;
     open_ = false;
 }
 
@@ -235,6 +237,7 @@ void FltkDriver::TopLevelChanged(HWND hwnd, unsigned changes) {
 void FltkDriver::TopLevelDestroyed(HWND hwnd) {
     // pm frees the surface next: from now on nobody reads it.  The toolkit's
     // lock keeps a worker that is putting it from being half-way through.
+    presenter_.Forget(hwnd);
     pm::model::CheckLockOrder("the toolkit's lock taken");
     Fl::lock();
     if (TopLevel* t = Find(hwnd)) t->SurfaceGone();
@@ -264,9 +267,11 @@ void FltkDriver::SurfaceChanged(HWND topLevel, pm::PixelRect rect) {
         return;
     }
     // A worker puts its own pixels on the display, so the main thread is not
-    // woken for them.  pm calls this with none of its locks held; the
-    // toolkit's lock is free whenever the main thread sleeps.
+    // woken for them: through the presenter's connection, or where the
+    // pixels need converting, under the toolkit's lock (free whenever the
+    // main thread sleeps).  pm calls this with none of its locks held.
     pm::model::CheckLockOrder("the toolkit's lock taken");
+    if (directPixels_ && presenter_.Put(topLevel, rect)) return;
     Fl::lock();
     if (open_)
         if (TopLevel* t = Find(topLevel)) t->PresentSurface(rect);
@@ -338,10 +343,24 @@ void FltkDriver::ApplyPending() {
         if (c & (kCreated | pmdrv::kStack | pmdrv::kVisibility | pmdrv::kEnabled)) restack = true;
     }
     if (restack) RaiseNewestModal();
+    for (const auto& [h, t] : windows_) PublishTarget(t);
     ApplyDamage();
     if (pointer) ApplyPointerToAll();
     if (help) ShowHelp();
     applying_ = false;
+}
+
+void FltkDriver::PublishTarget(TopLevel* t) {
+    if (!directPixels_ || !t) return;
+    PresentTarget target;
+    t->PresentTargetNow(target);
+    // The presenter's connection is made once the first window shows, not
+    // before the first window can.
+    if (target.xid && !presenterTried_) {
+        presenterTried_ = true;
+        presenter_.Open(DisplayString(fl_display));
+    }
+    presenter_.Publish(t->Hwnd(), target);
 }
 
 // ---------------------------------------------------------------- windows
@@ -480,9 +499,11 @@ int FltkDriver::DispatchEvent(int event, Fl_Window* w) {
             }
             case FL_HIDE:
                 top->SeenUnmapped();
+                PublishTarget(top);
                 break;
             case FL_SHOW:
                 top->SeenMapped();
+                PublishTarget(top);
                 break;
             default: break;
         }

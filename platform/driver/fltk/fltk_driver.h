@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/driver/driver.h"
+#include "platform/driver/fltk/present.h"
 
 class Fl_Window;
 class Fl_Widget;
@@ -71,6 +72,8 @@ public:
     bool DirectPixels() const { return directPixels_; }
     // Our GC for putting surfaces outside FLTK's drawing (toolkit lock held).
     _XGC* PresentGc(unsigned long drawable);
+    // Tells the workers' presenter where the top-level's surface shows now.
+    void PublishTarget(TopLevel* t);
 
 private:
     std::string openFailure_;
@@ -87,6 +90,8 @@ private:
     bool open_ = false;
     bool directPixels_ = false;
     _XGC* presentGc_ = nullptr;
+    WorkerPresenter presenter_;  // the workers' way to the display
+    bool presenterTried_ = false;
     std::thread::id mainThread_;
     std::map<HWND, TopLevel*> windows_;
     std::vector<HWND> iconSlots_;

@@ -344,6 +344,20 @@ void TopLevel::PresentSurface(const pm::PixelRect& r) {
     if (any) XFlush(fl_display);
 }
 
+void TopLevel::PresentTargetNow(PresentTarget& out) {
+    out = PresentTarget{};
+    if (!surface_ || IsDialog() || !shown() || !visible()) return;
+    out.xid = fl_xid(this);
+    out.height = h();
+    out.surface = surface_;
+    for (const auto& [hw, p] : parts_) {
+        if (p->kind != Kind::Client || out.clients == PresentTarget::kMaxClients) continue;
+        const Fl_Widget* c = p->AsWidget();
+        if (!c->visible()) continue;
+        out.client[out.clients++] = PresentTarget::Box{c->x(), c->y(), c->w(), c->h()};
+    }
+}
+
 void TopLevel::PutSurface(int X, int Y, int W, int H, bool inDraw) {
     if (W <= 0 || H <= 0) return;
     FltkDriver* drv = FltkDriver::Instance();

@@ -10,6 +10,7 @@
 
 #include "platform/driver/driver.h"
 #include "platform/driver/fltk/look.h"
+#include "platform/driver/fltk/present.h"
 
 class Fl_RGB_Image;
 
@@ -62,6 +63,8 @@ public:
     // Puts the changed rectangle of the surface onto the window, where no
     // part covers it.  Main thread, or any thread holding the toolkit's lock.
     void PresentSurface(const pm::PixelRect& rect);
+    // Where the surface shows now, for the workers' presenter.
+    void PresentTargetNow(PresentTarget& out);
     // pm is destroying the window: its surface is no longer to be read.
     void SurfaceGone() { surface_ = nullptr; }
     // Moves the window to FLTK coordinates (title-bar drag, Move) and tells pm.
