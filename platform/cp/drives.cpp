@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,8 +16,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <set>
-#include <vector>
 
 #include "platform/cp/internal.h"
 
@@ -50,13 +49,12 @@ ProbeRegistry& Registry() {
   return *reg;
 }
 
-// Asks the filesystem, then runs ready() before the answer is told.
-template <typename Ready>
-void RunProbe(const std::shared_ptr<Probe>& probe, Ready ready) {
+// Asks the filesystem; nowIdle() runs before the answer is told.
+void RunProbe(const std::shared_ptr<Probe>& probe, const std::function<void()>& nowIdle) {
   struct statvfs st {};
   const PFNCPSTATVFS hook = g_statvfsHook.load();
   const int rc = hook ? hook(probe->path.c_str(), &st) : statvfs(probe->path.c_str(), &st);
-  ready();
+  nowIdle();
   {
     std::lock_guard<std::mutex> lock(probe->m);
     probe->rc = rc;
@@ -68,82 +66,6 @@ void RunProbe(const std::shared_ptr<Probe>& probe, Ready ready) {
   std::lock_guard<std::mutex> lock(reg.m);
   auto it = reg.running.find(probe->path);
   if (it != reg.running.end() && it->second == probe) reg.running.erase(it);
-}
-
-// Probers: threads that ask one filesystem at a time and then wait for the
-// next question, so a query a second costs a wake-up rather than a thread.
-// A prober stuck on a mount that does not answer is only busy: the next
-// question gets another.  The prober idle last is asked first, so spares
-// (the map asks all drives at once) find nothing to do and go away.
-struct Prober {
-  std::condition_variable cv;
-  std::shared_ptr<Probe> job;
-};
-struct ProberPool {
-  std::mutex m;
-  std::vector<Prober*> idle;  // most recently idle last; its room is kept
-};
-ProberPool& Probers() {
-  static auto* pool = new ProberPool;  // outlives static destruction, as stuck probers may
-  return *pool;
-}
-
-constexpr std::chrono::seconds kSpareProberIdle{30};
-
-void* ProberLoop(void* arg) {
-  Prober self;
-  self.job = std::move(*static_cast<std::shared_ptr<Probe>*>(arg));
-  delete static_cast<std::shared_ptr<Probe>*>(arg);
-  ProberPool& pool = Probers();
-  for (;;) {
-    // Idle again before the asker hears the answer, so its next question
-    // comes back to this prober.
-    std::shared_ptr<Probe> probe = std::move(self.job);
-    RunProbe(probe, [&] {
-      std::lock_guard<std::mutex> lock(pool.m);
-      pool.idle.push_back(&self);
-    });
-    probe.reset();
-    std::unique_lock<std::mutex> lock(pool.m);
-    while (!self.job) {
-      if (self.cv.wait_for(lock, kSpareProberIdle) == std::cv_status::timeout && !self.job &&
-          pool.idle.size() > 1) {
-        // Another prober is idle too: one is enough.
-        pool.idle.erase(std::find(pool.idle.begin(), pool.idle.end(), &self));
-        return nullptr;
-      }
-    }
-  }
-}
-
-// Hands the probe to the prober idle last, or to a new one when all are busy.
-bool Dispatch(const std::shared_ptr<Probe>& probe) {
-  ProberPool& pool = Probers();
-  Prober* prober = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(pool.m);
-    if (!pool.idle.empty()) {
-      prober = pool.idle.back();
-      pool.idle.pop_back();
-      prober->job = probe;
-      // Woken under the lock: once it is let go the prober may be gone.
-      prober->cv.notify_one();
-      return true;
-    }
-  }
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return false;
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_attr_setstacksize(&attr, 128 * 1024);
-  auto* arg = new std::shared_ptr<Probe>(probe);
-  pthread_t thread;
-  const int rc = pthread_create(&thread, &attr, ProberLoop, arg);
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    delete arg;
-    return false;
-  }
-  return true;
 }
 
 std::shared_ptr<Probe> StartProbe(const std::string& path) {
@@ -167,7 +89,7 @@ std::shared_ptr<Probe> StartProbe(const std::string& path) {
   probe->started = std::chrono::steady_clock::now();
   // Registered first: a prober that finishes at once finds it to remove.
   reg.running.emplace(path, probe);
-  if (!Dispatch(probe)) {
+  if (!RunOnHelper([probe](const std::function<void()>& nowIdle) { RunProbe(probe, nowIdle); })) {
     reg.running.erase(path);
     return nullptr;
   }

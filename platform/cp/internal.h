@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,17 @@ void ForgetDriveMap();
 
 // The current drive (3 = C:), kept by the path services.
 ULONG CurrentDiskNumber();
+
+// ---- helper threads ------------------------------------------------------------
+// A job for a helper thread.  It calls nowIdle() just before it hands its
+// result to the caller waiting for it, so the caller's next job finds this
+// helper free instead of starting another.
+using HelperJob = std::function<void(const std::function<void()>& nowIdle)>;
+// Runs job on a long-lived helper thread: the one idle last, or a new one
+// when every helper is busy (a job stuck in the kernel keeps its helper).  A
+// helper idle for long while another is idle too goes away.  False when no
+// thread could be had.
+bool RunOnHelper(HelperJob job);
 
 // ---- timed statvfs -----------------------------------------------------------
 enum class ProbeResult { Ok, Failed, TimedOut };

@@ -53,23 +53,22 @@ std::optional<R> Bounded(const std::string& key, std::function<R()> fn,
     if (stuck->count(key)) return std::nullopt;
   }
   auto job = std::make_shared<Job>();
-  try {
-    std::thread([job, fn = std::move(fn), discard = std::move(discard), key] {
-      R r = fn();
-      std::lock_guard<std::mutex> lock(job->m);
-      if (job->abandoned) {
-        if (discard) discard(r);
-        std::lock_guard<std::mutex> s(stuckMutex);
-        stuck->erase(key);
-        return;
-      }
-      job->result = std::move(r);
-      job->done = true;
-      job->cv.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    return std::nullopt;  // no thread to spare: as good as no answer
-  }
+  const bool started = RunOnHelper(
+      [job, fn = std::move(fn), discard = std::move(discard), key](const std::function<void()>& nowIdle) {
+        R r = fn();
+        nowIdle();
+        std::lock_guard<std::mutex> lock(job->m);
+        if (job->abandoned) {
+          if (discard) discard(r);
+          std::lock_guard<std::mutex> s(stuckMutex);
+          stuck->erase(key);
+          return;
+        }
+        job->result = std::move(r);
+        job->done = true;
+        job->cv.notify_all();
+      });
+  if (!started) return std::nullopt;  // no thread to spare: as good as no answer
   std::unique_lock<std::mutex> lock(job->m);
   if (job->cv.wait_for(lock, kPathTimeout, [&] { return job->done; })) return std::move(job->result);
   job->abandoned = true;
