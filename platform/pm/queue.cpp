@@ -85,11 +85,19 @@ void TimerList::Clear() {
     timers_.clear();
 }
 
+namespace {
+// A timer due a moment after another goes off with it, so two timers started
+// together cost one wake-up when their ticks meet (the planet's and the
+// statistics' every second), not two a millisecond apart.
+constexpr ULONG kCoalesceMs = 4;
+std::uint64_t Slack(ULONG period) { return std::min<ULONG>(kCoalesceMs, period / 16); }
+}  // namespace
+
 bool TimerList::TakeDue(std::uint64_t now, QMSG& q) {
     std::lock_guard lock(mu_);
     Timer* best = nullptr;
     for (Timer& t : timers_)
-        if (t.due <= now && (!best || t.due < best->due)) best = &t;
+        if (t.due <= now + Slack(t.period) && (!best || t.due < best->due)) best = &t;
     if (!best) return false;
     q = QMSG{};
     q.hwnd = best->hwnd;

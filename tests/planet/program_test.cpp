@@ -50,8 +50,8 @@ TEST_F(PlanetProgramTest, TheSquareTurnsAtTheTimersPeriod) {
     ProgramRun run;
     Watch(run);
     EXPECT_EQ(run.Run(2600, {{"RandomPlanet", "0"}}), 0);
-    // 207 at the medium speed: a frame each 500 ms.
-    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 901, 902}));
+    // 207 at the medium speed: a frame at once, then one each 500 ms.
+    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 901, 902, 903}));
 }
 
 TEST_F(PlanetProgramTest, AStoredPeriodBelowFiftyMillisecondsTurnsAtFifty) {
@@ -84,7 +84,8 @@ TEST_F(PlanetProgramTest, TheFastSpeedDrawsFourFramesASecond) {
     ProgramRun run;
     Watch(run);
     run.Run(1100, {{"PlanetTimer", "259"}, {"CurPlanet", "201"}});
-    EXPECT_EQ(shown_, (std::vector<ULONG>{301, 302, 303, 301}));
+    // The first at once, then at 259, 518, 777 and 1036 ms.
+    EXPECT_EQ(shown_, (std::vector<ULONG>{301, 302, 303, 301, 302}));
 }
 
 TEST_F(PlanetProgramTest, ARightClickMovesToTheNextPlanet) {
@@ -92,8 +93,8 @@ TEST_F(PlanetProgramTest, ARightClickMovesToTheNextPlanet) {
     Watch(run);
     run.At(500, [] { Click(Mouse::Button2Down, Mouse::Button2Up); });
     run.Run(1600, {{"CurPlanet", "252"}});
-    // The rotation goes on where it was: 252 frame 1, then 201 frames 2, 3.
-    EXPECT_EQ(shown_, (std::vector<ULONG>{5401, 302, 303}));
+    // The rotation goes on where it was: 252 frames 1, 2, then 201 frames 3, 1.
+    EXPECT_EQ(shown_, (std::vector<ULONG>{5401, 5402, 303, 301}));
     EXPECT_EQ(CurPlanet, 201);
 }
 
@@ -102,7 +103,9 @@ TEST_F(PlanetProgramTest, ALeftDoubleClickReversesTheRotation) {
     Watch(run);
     run.At(1000, [] { DoubleClick(Mouse::Button1Down, Mouse::Button1Up, Mouse::Button1DoubleClick); });
     run.Run(2600);
-    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 901, 903, 902}));
+    // Frames 1, 2, 3 clockwise; then from step 1 on counterclockwise, which
+    // shows frame 3 again, then 2 and 1.
+    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 902, 901}));
     EXPECT_EQ(Direction, 0);
 }
 
@@ -126,7 +129,7 @@ TEST_F(PlanetProgramTest, ARightDoubleClickOpensTheChooserOnThePlanetShown) {
     run.At(2000, [&] { pmtest::ClickId(chooser, DID_CANCEL); });
     run.Run(2600, {{"CurPlanet", "210"}, {"AboutActive", "0"}});
     ASSERT_NE(chooser, 0u) << "no chooser";
-    EXPECT_EQ(duringChooser, (std::vector<ULONG>{702, 703, 701}));
+    EXPECT_EQ(duringChooser, (std::vector<ULONG>{703, 701, 702}));
     EXPECT_EQ(CurPlanet, 210);
 }
 
@@ -161,8 +164,9 @@ TEST_F(PlanetProgramTest, TicksAreDroppedWhileTheGateIsShut) {
         run.waitForWorkers = true;
     });
     run.Run(3100);
-    EXPECT_EQ(stateWhileShut, 2);
-    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903}));
+    // Frames at 0 and 500 ms, none while shut, then 2500 and 3000 ms.
+    EXPECT_EQ(stateWhileShut, 3);
+    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 901}));
 }
 
 // The star menu asks the catalogue: a planet without stars refuses with the
