@@ -575,7 +575,7 @@ int main(int argc, char** argv) {
             std::string n;
             while (std::getline(s, n, ',')) only.insert(n);
         } else if (a == "--smoke") {
-            seconds = 6, warmup = 2, runs = 1, startups = 1;
+            seconds = 8, warmup = 2, runs = 1, startups = 1;  // 10 s in all
         } else {
             std::fprintf(stderr,
                          "usage: vandrel_bench [--seconds N] [--warmup N] [--runs N] [--startups N] "

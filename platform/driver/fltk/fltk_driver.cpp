@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -124,7 +125,18 @@ bool FltkDriver::Open() {
         return false;
     }
     openFailure_.clear();
-    fl_open_display(d);
+    {
+        // The toolkit opens the input method with the display, and in a
+        // UTF-8 locale that parses a compose table of thousands of lines
+        // before the first window can show.  The Latin-1 table has every
+        // accented letter of the program's code page; typed text still comes
+        // as UTF-8.
+        const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+        const std::string saved = ctype ? ctype : "C";
+        std::setlocale(LC_CTYPE, "C");
+        fl_open_display(d);
+        std::setlocale(LC_CTYPE, saved.c_str());
+    }
     pm::model::CheckLockOrder("the toolkit's lock taken");
     Fl::lock();  // once, before any worker may call Fl::awake
     Fl::visual(FL_RGB);
