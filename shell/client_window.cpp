@@ -76,6 +76,15 @@ void PlanetTick() {
     if (VandrelOn) StartWorker(VandrelThreadCompleted, tidVandrelThread, PlanetWorker, 0);
 }
 
+// The first planet frame comes with the window's first paint, not a period
+// later; the timer's first tick still opens the about box when that is on.
+bool FirstPaintDone = false;
+void FirstPlanetFrame() {
+    if (FirstPaintDone) return;
+    FirstPaintDone = true;
+    if (VandrelOn) StartWorker(VandrelThreadCompleted, tidVandrelThread, PlanetWorker, 0);
+}
+
 void StatsTick() {
     if (StatsOn) {
         StartWorker(StatsThreadCompleted, tidStatsThread, StatsWorker, 1);
@@ -119,6 +128,7 @@ void PlanetChooserSequence(HWND hwnd) {
 MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_CREATE:
+            FirstPaintDone = false;
             std::srand(WinGetCurrentTime(hab));
             PlanetPointer = WinLoadPointer(HWND_DESKTOP, 0, IDP_FIRST_POINTER + std::rand() % NumOfPointers);
             // The wait pointer until the mouse first moves over the window.
@@ -149,6 +159,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinQueryWindowRect(hwndClient, &rcl);
             WinFillRect(hps, &rcl, CLR_BLACK);
             WinEndPaint(hps);
+            FirstPlanetFrame();
             return 0;
         }
 

@@ -177,10 +177,6 @@ int main(int argc, char* argv[]) {
                       MB_OK | MB_WARNING);
     }
 
-    // The first planet frame comes at once, not a period after the window
-    // appears; the timer ticks on from here.
-    WinPostMsg(hwndClient, WM_TIMER, MPFROMSHORT(ID_PLANET_TIMER), 0);
-
     InitHelp();
 
     while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);

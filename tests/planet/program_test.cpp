@@ -41,17 +41,41 @@ protected:
         Click(dbl, up);
     }
 
+    // The images shown from the first tick on.  Frame 1 is drawn as the
+    // window shows, before that tick; whether a look falls in between is up
+    // to the scheduler (TheFirstFrameShowsBeforeTheFirstTick checks it).
+    std::vector<ULONG> FromFirstTick(ULONG firstFrame) const {
+        std::vector<ULONG> v = shown_;
+        if (!v.empty() && v.front() == firstFrame) v.erase(v.begin());
+        return v;
+    }
+
     std::vector<ULONG> shown_;
 };
 
 using pm::input::Mouse;
 
+TEST_F(PlanetProgramTest, TheFirstFrameShowsBeforeTheFirstTick) {
+    ProgramRun run;
+    ULONG seen = 0;
+    SHORT state = 0;
+    run.EachTime([&] {
+        if (ULONG id = planettest::ImageInSquare(hwndClient)) seen = id;
+        state = CurRotState;
+    });
+    // Ends at 400 ms, before the first tick at 500.
+    EXPECT_EQ(run.Run(400, {{"RandomPlanet", "0"}, {"AboutActive", "0"}}), 0);
+    EXPECT_EQ(seen, 901u);
+    EXPECT_EQ(state, 2) << "one frame, not more";
+}
+
 TEST_F(PlanetProgramTest, TheSquareTurnsAtTheTimersPeriod) {
     ProgramRun run;
     Watch(run);
     EXPECT_EQ(run.Run(2600, {{"RandomPlanet", "0"}}), 0);
-    // 207 at the medium speed: a frame at once, then one each 500 ms.
-    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 901, 902, 903}));
+    // 207 at the medium speed: frame 1 as the window shows (so the first
+    // tick already shows frame 2), then a frame each 500 ms.
+    EXPECT_EQ(FromFirstTick(901), (std::vector<ULONG>{902, 903, 901, 902, 903}));
 }
 
 TEST_F(PlanetProgramTest, AStoredPeriodBelowFiftyMillisecondsTurnsAtFifty) {
@@ -84,8 +108,8 @@ TEST_F(PlanetProgramTest, TheFastSpeedDrawsFourFramesASecond) {
     ProgramRun run;
     Watch(run);
     run.Run(1100, {{"PlanetTimer", "259"}, {"CurPlanet", "201"}});
-    // The first at once, then at 259, 518, 777 and 1036 ms.
-    EXPECT_EQ(shown_, (std::vector<ULONG>{301, 302, 303, 301, 302}));
+    // Frame 1 as the window shows, then the ticks at 259, 518, 777 and 1036 ms.
+    EXPECT_EQ(FromFirstTick(301), (std::vector<ULONG>{302, 303, 301, 302}));
 }
 
 TEST_F(PlanetProgramTest, ARightClickMovesToTheNextPlanet) {
@@ -94,7 +118,7 @@ TEST_F(PlanetProgramTest, ARightClickMovesToTheNextPlanet) {
     run.At(500, [] { Click(Mouse::Button2Down, Mouse::Button2Up); });
     run.Run(1600, {{"CurPlanet", "252"}});
     // The rotation goes on where it was: 252 frames 1, 2, then 201 frames 3, 1.
-    EXPECT_EQ(shown_, (std::vector<ULONG>{5401, 5402, 303, 301}));
+    EXPECT_EQ(FromFirstTick(5401), (std::vector<ULONG>{5402, 303, 301}));
     EXPECT_EQ(CurPlanet, 201);
 }
 
@@ -105,7 +129,7 @@ TEST_F(PlanetProgramTest, ALeftDoubleClickReversesTheRotation) {
     run.Run(2600);
     // Frames 1, 2, 3 clockwise; then from step 1 on counterclockwise, which
     // shows frame 3 again, then 2 and 1.
-    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 902, 901}));
+    EXPECT_EQ(FromFirstTick(901), (std::vector<ULONG>{902, 903, 902, 901}));
     EXPECT_EQ(Direction, 0);
 }
 
@@ -164,9 +188,10 @@ TEST_F(PlanetProgramTest, TicksAreDroppedWhileTheGateIsShut) {
         run.waitForWorkers = true;
     });
     run.Run(3100);
-    // Frames at 0 and 500 ms, none while shut, then 2500 and 3000 ms.
+    // Frame 1 as the window shows and 2 at 500 ms, none while shut, then
+    // 3 and 1 at 2500 and 3000 ms.
     EXPECT_EQ(stateWhileShut, 3);
-    EXPECT_EQ(shown_, (std::vector<ULONG>{901, 902, 903, 901}));
+    EXPECT_EQ(FromFirstTick(901), (std::vector<ULONG>{902, 903, 901}));
 }
 
 // The star menu asks the catalogue: a planet without stars refuses with the
