@@ -504,8 +504,9 @@ void TopLevel::MoveByUser(int flX, int flY) {
 
 void TopLevel::SeenUnmapped() {
     // Our own hide() destroys the X window, so an unmap we see while shown
-    // is the window manager iconifying it.
-    if (!shown() || iconic_) return;
+    // is the window manager's: iconifying it, or taking it into its frame
+    // as it starts (then it is mapped again at once, and stays normal).
+    if (!shown() || iconic_ || !wm::Iconic(*this)) return;
     iconic_ = true;
     if (!info_.minimized) pm::input::Minimized(hwnd_, true);
 }

@@ -46,4 +46,22 @@ void Activate(Fl_Window& w, bool windowManager) {
                SubstructureNotifyMask | SubstructureRedirectMask, &e);
 }
 
+bool Iconic(Fl_Window& w) {
+    Window xid = fl_xid(&w);
+    if (!xid) return false;
+    Atom wmState = A("WM_STATE");
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, xid, wmState, 0, 2, False, wmState, &type, &format, &items, &after, &data) !=
+        Success)
+        return false;
+    // ICCCM 4.1.3.1: the first field is the state; IconicState is 3.
+    constexpr unsigned long kIconicState = 3;
+    bool iconic = type == wmState && format == 32 && items >= 1 && reinterpret_cast<unsigned long*>(data)[0] == kIconicState;
+    if (data) XFree(data);
+    return iconic;
+}
+
 }  // namespace fltkdrv::wm

@@ -15,4 +15,9 @@ void SetDialogHints(Fl_Window& dialog, Fl_Window* owner);
 // one (it decides what "active" means), directly otherwise.
 void Activate(Fl_Window& w, bool windowManager);
 
+// The window manager keeps the window as an icon (its WM_STATE says so).  An
+// unmap without it is no iconify: a window manager starting up takes over
+// mapped windows by unmapping them into its frames.
+bool Iconic(Fl_Window& w);
+
 }  // namespace fltkdrv::wm

@@ -19,6 +19,7 @@ struct Wm {
     const char* name;
     std::vector<std::string> argv;  // empty: none
     bool panel = false;             // it reserves a strip of the screen for a task bar
+    bool later = false;             // started by the test once the program runs
 };
 void PrintTo(const Wm& w, std::ostream* os) { *os << w.name; }
 
@@ -26,7 +27,7 @@ XServer::Options ScreenWith(const Wm& wm) {
     XServer::Options o;
     o.width = 1920;
     o.height = 1080;
-    o.window_manager = wm.argv;
+    if (!wm.later) o.window_manager = wm.argv;
     return o;
 }
 
@@ -36,20 +37,22 @@ protected:
 
     void SetUp() override {
         VandrelE2e::SetUp();
-        if (!GetParam().argv.empty()) {
-            // A window manager is up once it names its check window on the root.
-            ASSERT_TRUE(WaitFor([&] { return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                                             std::string::npos; },
-                                15s))
-                << GetParam().name << " did not start";
-        }
-        if (GetParam().panel) {
+        if (!GetParam().argv.empty() && !GetParam().later) WaitForWindowManager();
+        if (GetParam().panel && !GetParam().later) {
             // Its panel comes up after the check window, and a window mapped
             // before then is moved out of its way later: wait until the work
             // area leaves the panel's strip out.
             ASSERT_TRUE(WaitFor([&] { return WorkAreaHeight() < 1080; }, 15s))
                 << GetParam().name << "'s panel did not come up";
         }
+    }
+
+    // A window manager is up once it names its check window on the root.
+    void WaitForWindowManager() {
+        ASSERT_TRUE(WaitFor([&] { return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                                         std::string::npos; },
+                            15s))
+            << GetParam().name << " did not start";
     }
 
     std::string X(std::vector<std::string> argv) const { return RunCommand(std::move(argv), {x_.DisplayEnv()}).out; }
@@ -269,6 +272,29 @@ TEST_P(Focus, TheKeyboardComesBackAfterAMessageBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wms, Focus, ::testing::ValuesIn(kAllWms),
+                         [](const ::testing::TestParamInfo<Wm>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- a window manager comes later
+
+class LateWindowManager : public WindowManagerE2e {};
+
+// A window manager that starts while the program runs takes its windows into
+// its frames by unmapping and mapping them again: that is no iconify, and the
+// windows stay on the screen, as they were.
+TEST_P(LateWindowManager, TakesTheWindowsOverAndTheyStayOnScreen) {
+    Start({{"XPosition", "300"}, {"YPosition", "200"}});
+    Process wm = x_.Run(GetParam().argv);
+    WaitForWindowManager();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_NE(Property(main_, "WM_STATE").find("Normal"), std::string::npos) << Property(main_, "WM_STATE");
+    EXPECT_NE(X({"xwininfo", "-id", std::to_string(main_)}).find("IsViewable"), std::string::npos);
+}
+
+const Wm kLateWms[] = {
+    {"openbox", {"openbox", "--sm-disable"}, false, true},
+    {"icewm", {"icewm"}, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Wms, LateWindowManager, ::testing::ValuesIn(kLateWms),
                          [](const ::testing::TestParamInfo<Wm>& i) { return std::string(i.param.name); });
 
 }  // namespace
