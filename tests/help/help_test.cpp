@@ -99,6 +99,9 @@ protected:
         if (hwndFrame) WinDestroyWindow(hwndFrame);
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
+        // The window's first paint started a planet frame: it ends before
+        // the state it reads is reset.
+        EXPECT_TRUE(progtest::WorkersIdle());
         pmtest::Reset();
         ResetState();
     }
