@@ -157,7 +157,10 @@ public:
 private:
     static void Reentered();  // counts one level deeper
     std::mutex mu_;
-    static thread_local int depth_;
+    // Defined here with its constant start, so each use reads this thread's
+    // copy directly; defined out of line, other files reach it through a TLS
+    // wrapper call, which GCC's UBSan build takes for a null pointer.
+    static inline thread_local int depth_ = 0;
 };
 
 // The layer: the window table (handles, windows, classes, focus, the modal

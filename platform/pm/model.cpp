@@ -4,10 +4,6 @@
 
 #include "platform/pm/core.h"
 
-namespace pm {
-thread_local int ModelMutex::depth_ = 0;
-}  // namespace pm
-
 namespace pm::model {
 
 bool LockHeldHere() { return ModelMutex::HeldHere(); }
