@@ -187,6 +187,15 @@ bool PlanetShown(Display* d, Window w) {
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// Vandrel's main window by its title: the start-up status dialog before it
+// is as large and shows planets too.
+bool HasName(Display* d, Window w, const char* name) {
+    char* got = nullptr;
+    const bool same = XFetchName(d, w, &got) && got && std::strcmp(got, name) == 0;
+    if (got) XFree(got);
+    return same;
+}
+
 // Starts argv on the display and watches the screen: the first map, then
 // (for programs with a planet) the first frame in the main window.
 pid_t LaunchWatched(const Program& p, const std::string& display, const std::string& cwd, StartTimes& t) {
@@ -215,7 +224,8 @@ pid_t LaunchWatched(const Program& p, const std::string& display, const std::str
                     first = e.xmap.window;
                 }
                 XWindowAttributes a;
-                if (!main && XGetWindowAttributes(d, e.xmap.window, &a) && a.width >= 250 && a.height >= 66)
+                if (!main && XGetWindowAttributes(d, e.xmap.window, &a) && a.width >= 250 && a.height >= 66 &&
+                    (p.kind != "vandrel" || HasName(d, e.xmap.window, "Vandrel v1.1")))
                     main = e.xmap.window;
             } else if ((e.type == UnmapNotify && e.xunmap.window == first && first != main) ||
                        (e.type == DestroyNotify && e.xdestroywindow.window == first && first != main)) {
