@@ -156,7 +156,9 @@ struct ImageInfo {
 
 bool Query(HWND hwnd, WindowInfo& info);
 std::vector<HWND> Children(HWND hwnd);     // in creation order
-std::vector<HWND> TopLevels();             // frames and dialogs, oldest first
+// Frames and dialogs in stacking order, bottom first: activating a window
+// moves it to the end.
+std::vector<HWND> TopLevels();
 std::vector<MenuItemInfo> MenuItems(HWND menuWindow);
 // The surface of a top-level window; lives as long as the window.
 Surface* SurfaceOf(HWND topLevel);

@@ -1,4 +1,4 @@
-// Handles, the connection, the message queue, the loop and the timers.
+// The connection, the message queue, the loop and the timers.
 #include "platform/pm/core.h"
 
 #include <algorithm>
@@ -8,67 +8,13 @@
 
 namespace pm {
 
-// ---------------------------------------------------------------- handles
-namespace {
-constexpr std::uint32_t kFirstSlot = 16;  // below are HWND_DESKTOP, HWND_OBJECT ...
-}
-
-ULONG HandleTable::Add(HandleType type, void* object) {
-    std::uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        if (slots_.size() < kFirstSlot) slots_.resize(kFirstSlot);
-        if (slots_.size() >= 0xFFFF) return 0;
-        slot = std::uint32_t(slots_.size());
-        slots_.emplace_back();
-    }
-    Slot& s = slots_[slot];
-    s.type = type;
-    s.object = object;
-    return (ULONG(s.generation) << 16) | slot;
-}
-
-void* HandleTable::Find(ULONG handle, HandleType type) const {
-    std::uint32_t slot = handle & 0xFFFF;
-    std::uint16_t generation = std::uint16_t(handle >> 16);
-    if (slot < kFirstSlot || slot >= slots_.size()) return nullptr;
-    const Slot& s = slots_[slot];
-    if (s.type != type || s.generation != generation) return nullptr;
-    return s.object;
-}
-
-void HandleTable::Remove(ULONG handle) {
-    std::uint32_t slot = handle & 0xFFFF;
-    if (slot < kFirstSlot || slot >= slots_.size()) return;
-    Slot& s = slots_[slot];
-    if (s.type == HandleType::Free || s.generation != std::uint16_t(handle >> 16)) return;
-    s.type = HandleType::Free;
-    s.object = nullptr;
-    s.generation = std::uint16_t(s.generation + 1);
-    if (s.generation == 0) s.generation = 1;
-    free_.push_back(slot);
-}
-
-// ---------------------------------------------------------------- table lock
-void ModelMutex::Reentered() {
-#if defined(VANDREL_SANITIZED)
-    std::fputs("window layer: the window table's lock taken again by the thread holding it\n", stderr);
-    std::abort();
-#endif
-    ++depth_;
-}
-
 // ---------------------------------------------------------------- core
 Core& TheCore() {
     static Core* core = new Core;  // never destroyed: workers may still draw at exit
     return *core;
 }
 
-Window* Core::FindWindow(HWND hwnd) { return static_cast<Window*>(handles.Find(hwnd, HandleType::Window)); }
-
-Window* FindWindowLocked(HWND hwnd) { return TheCore().FindWindow(hwnd); }
+Window* FindWindowLocked(HWND hwnd) { return TheCore().windows.Find(hwnd); }
 
 std::uint64_t Core::Now() {
     if (driver) return driver->NowMs();
@@ -144,7 +90,7 @@ HAB WinInitialize(ULONG) {
     PrfSetNoticeHandler([](const char* message) {
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, message, "Settings", 0, MB_OK | MB_WARNING | MB_MOVEABLE);
     });
-    c.hab = c.handles.Add(HandleType::Anchor, &c);
+    c.hab = c.windows.AddHandle(HandleType::Anchor, &c);
     InstallCloseSignals();
     return c.hab;
 }
@@ -154,13 +100,13 @@ BOOL WinTerminate(HAB hab) {
     std::unique_lock lock(c.mu);
     if (!hab || hab != c.hab) return FALSE;
     // Windows the program left behind go with the connection.
-    std::vector<HWND> tops = c.topLevels;
+    std::vector<HWND> tops = c.windows.TopLevels();
     lock.unlock();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) WinDestroyWindow(*it);
     // Not under the model lock: its thread may be waiting for it.
     RemoveCloseSignals();
     lock.lock();
-    c.handles.Remove(c.hab);
+    c.windows.RemoveHandle(c.hab);
     c.hab = 0;
     c.timers.Clear();
     c.queue.Clear();
@@ -179,7 +125,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
     if (!hab || hab != c.hab) return 0;
     if (ConsumeFault(Fault::CreateMsgQueue)) return 0;
     if (c.hmq) return 0;  // one queue, on the main thread
-    c.hmq = c.handles.Add(HandleType::Queue, &c);
+    c.hmq = c.windows.AddHandle(HandleType::Queue, &c);
     c.handOver.Open();
     return c.hmq;
 }
@@ -188,7 +134,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     if (!hmq || hmq != c.hmq) return FALSE;
-    c.handles.Remove(c.hmq);
+    c.windows.RemoveHandle(c.hmq);
     c.hmq = 0;
     c.queue.Clear();
     // Threads waiting for the main thread to run something for them (a
@@ -218,7 +164,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     {
         std::lock_guard lock(c.mu);
         if (!c.hmq) return FALSE;
-        if (hwnd && !c.FindWindow(hwnd)) return FALSE;
+        if (hwnd && !c.windows.Find(hwnd)) return FALSE;
     }
     PostInternal(hwnd, msg, mp1, mp2);
     return TRUE;
@@ -230,7 +176,7 @@ MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     {
         Core& c = TheCore();
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(hwnd);
+        Window* w = c.windows.Find(hwnd);
         if (!w) return 0;
         proc = w->proc;
     }
@@ -261,7 +207,7 @@ namespace {
 
 // The first invalid window under h, depth first; none is taken on the way.
 HWND FirstInvalid(Core& c, HWND h) {
-    Window* w = c.FindWindow(h);
+    Window* w = c.windows.Find(h);
     if (!w) return 0;
     if (w->invalid) return h;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
@@ -272,10 +218,10 @@ HWND FirstInvalid(Core& c, HWND h) {
 // Runs on every pass of the loop, so it walks the tree without allocating.
 bool TakePaint(QMSG& q) {
     Core& c = TheCore();
-    for (HWND top : c.topLevels) {
+    for (HWND top : c.windows.TopLevels()) {
         while (HWND h = FirstInvalid(c, top)) {
-            c.FindWindow(h)->invalid = false;
-            Window* t = c.FindWindow(top);
+            c.windows.Find(h)->invalid = false;
+            Window* t = c.windows.Find(top);
             if (!t || !t->shown) continue;
             q = QMSG{};
             q.hwnd = h;
@@ -369,7 +315,7 @@ ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
     {
         std::lock_guard lock(c.mu);
         if (!hab || hab != c.hab) return 0;
-        if (!c.FindWindow(hwnd)) return 0;
+        if (!c.windows.Find(hwnd)) return 0;
         if (ConsumeFault(Fault::StartTimer)) return 0;
         c.timers.Start(hwnd, idTimer, dtTimeout, c.Now());
     }

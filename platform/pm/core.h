@@ -1,5 +1,5 @@
-// The window layer's own state: handles, windows, classes, focus and the
-// modal stack (the window table), beside the loop's sources of queue.h.
+// The window layer's own state: the window table (window_table.h) and the
+// loop's sources (queue.h), with the connection to the display driver.
 //
 // The window table's lock is held only for short bookkeeping and never while
 // a window procedure or the driver's Wait runs, so procedures may call back
@@ -32,71 +32,11 @@
 #include "platform/pm/queue.h"
 #include "platform/pm/surface.h"
 #include "platform/pm/testing.h"
+#include "platform/pm/window_table.h"
 
 namespace pm {
 
 using model::Kind;
-
-// ---------------------------------------------------------------- handles
-enum class HandleType : std::uint8_t { Free, Anchor, Queue, Window, PresentationSpace, Bitmap, Pointer };
-
-// Handles are (generation << 16) | slot.  Slots start above the reserved
-// window values (HWND_DESKTOP ...), and a freed slot gets a new generation,
-// so a stale handle never names a new object.
-class HandleTable {
-public:
-    ULONG Add(HandleType type, void* object);
-    void* Find(ULONG handle, HandleType type) const;
-    void Remove(ULONG handle);
-
-private:
-    struct Slot {
-        HandleType type = HandleType::Free;
-        std::uint16_t generation = 1;
-        void* object = nullptr;
-    };
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
-};
-
-// ---------------------------------------------------------------- windows
-struct WindowClass {
-    std::string name;
-    PFNWP proc = nullptr;
-    ULONG style = 0;
-    ULONG windowData = 0;
-};
-
-// A window's state.  What a driver may read is its model::WindowInfo part, one
-// copy of it; Query fills the fields that are derived (visible, enabled,
-// focused, font, foreground) and the rest are pm's own.
-struct Window : model::WindowInfo {
-    PFNWP proc = nullptr;
-    ULONG classStyle = 0;
-    std::map<ULONG, std::string> presParams;  // raw bytes
-    bool destroying = false;
-    bool invalid = false;
-
-    // Top-level state.
-    std::unique_ptr<Surface> surface;
-    bool shown = false;       // WM_SHOW(TRUE) was the last one sent
-    int disabledByModal = 0;  // modal windows this one owns that are up
-    ULONG accelTable = 0;
-    std::vector<HWND> children;
-    std::vector<HWND> frameControls;  // a frame's title bar, system menu ..., attached or not
-    bool keyboardMove = false;        // SC_MOVE: arrows move the frame until Enter or Esc
-    int moveStartX = 0, moveStartY = 0;
-    HWND lastFocus = 0;       // the control in it that had the focus last
-
-    // Menus (Kind::Menu).
-    Menu menu;
-
-    // Dialogs.
-    bool isDialog = false;
-    bool dismissed = false;
-    ULONG result = 0;
-};
-
 
 struct Bitmap {
     int cx = 0, cy = 0;
@@ -127,67 +67,24 @@ struct PresentationSpace {
 };
 
 // ---------------------------------------------------------------- the layer
-// The window table's lock, knowing how deep the calling thread holds it.
-// Nothing takes it twice on one thread: the layer's functions that take it
-// call only ...Locked helpers while they hold it, and the driver calls made
-// under it read nothing of the layer.  A sanitizer build (the test stages)
-// stops at once where it would be taken again; other builds go on as with a
-// recursive lock, so a path the tests do not reach costs no deadlock.
-class ModelMutex {
-public:
-    void lock() {
-        if (depth_ > 0) return Reentered();
-        mu_.lock();
-        depth_ = 1;
-    }
-    bool try_lock() {
-        if (depth_ > 0) {
-            Reentered();
-            return true;
-        }
-        if (!mu_.try_lock()) return false;
-        depth_ = 1;
-        return true;
-    }
-    void unlock() {
-        if (--depth_ == 0) mu_.unlock();
-    }
-    static bool HeldHere() { return depth_ > 0; }
-
-private:
-    static void Reentered();  // counts one level deeper
-    std::mutex mu_;
-    // Defined here with its constant start, so each use reads this thread's
-    // copy directly; defined out of line, other files reach it through a TLS
-    // wrapper call, which GCC's UBSan build takes for a null pointer.
-    static inline thread_local int depth_ = 0;
-};
-
 // The layer: the window table (handles, windows, classes, focus, the modal
 // stack) under `mu`, and the loop's sources, each with a lock of its own.
 class Core {
 public:
-    ModelMutex mu;  // the window table's
-    HandleTable handles;
+    ModelMutex mu;        // the window table's
+    WindowTable windows;  // under mu
     pmdrv::Driver* driver = nullptr;
     bool driverOpen = false;
     int scale = 1;  // the display's pixels per program pixel, from the driver
     std::thread::id mainThread;
     HAB hab = 0;
     HMQ hmq = 0;
-
-    std::map<std::string, WindowClass> classes;
-    std::vector<HWND> topLevels;  // oldest first
-    std::vector<HWND> modalStack;
-    HWND focus = 0;
-    HWND active = 0;
     HPOINTER pointer = 0;
 
     MessageQueue queue;
     TimerList timers;
     HandOver handOver;  // sends and message boxes of other threads
 
-    Window* FindWindow(HWND hwnd);
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
     std::uint64_t Now();
     void Wake();

@@ -49,12 +49,12 @@ std::vector<Window*> RadioGroupLocked(Window& dialog, HWND control) {
     if (pos == kids.end()) return group;
     auto start = pos;
     while (start != kids.begin()) {
-        Window* w = c.FindWindow(*start);
+        Window* w = c.windows.Find(*start);
         if (w && (w->style & WS_GROUP)) break;
         --start;
     }
     for (auto it = start; it != kids.end(); ++it) {
-        Window* w = c.FindWindow(*it);
+        Window* w = c.windows.Find(*it);
         if (!w) continue;
         if (it != start && it > pos && (w->style & WS_GROUP)) break;
         if (IsRadioButton(*w)) group.push_back(w);
@@ -65,7 +65,7 @@ std::vector<Window*> RadioGroupLocked(Window& dialog, HWND control) {
 void SetCheckLocked(Window& w, bool checked) {
     Core& c = TheCore();
     if (checked && IsRadioButton(w) && (w.style & BS_KINDMASK) == BS_AUTORADIOBUTTON) {
-        if (Window* dlg = c.FindWindow(w.parent))
+        if (Window* dlg = c.windows.Find(w.parent))
             for (Window* other : RadioGroupLocked(*dlg, w.hwnd)) other->checked = false;
     }
     w.checked = checked;
@@ -75,10 +75,10 @@ void SetCheckLocked(Window& w, bool checked) {
 void DisableForModal(HWND dialog, bool systemModal, HWND ownerTop, int delta) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    for (HWND top : c.topLevels) {
+    for (HWND top : c.windows.TopLevels()) {
         if (top == dialog) continue;
         if (!systemModal && top != ownerTop) continue;
-        Window* w = c.FindWindow(top);
+        Window* w = c.windows.Find(top);
         if (!w) continue;
         w->disabledByModal = std::max(0, w->disabledByModal + delta);
         c.Notify(top, pmdrv::kEnabled);
@@ -92,9 +92,9 @@ ULONG RunModal(HWND dialog, HWND ownerTop, bool systemModal) {
     HWND activeBefore;
     {
         std::lock_guard lock(c.mu);
-        activeBefore = c.active;
-        c.modalStack.push_back(dialog);
-        if (Window* w = c.FindWindow(dialog)) w->style |= WS_VISIBLE;
+        activeBefore = c.windows.Active();
+        c.windows.PushModal(dialog);
+        if (Window* w = c.windows.Find(dialog)) w->style |= WS_VISIBLE;
     }
     DisableForModal(dialog, systemModal, ownerTop, +1);
     WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
@@ -102,7 +102,7 @@ ULONG RunModal(HWND dialog, HWND ownerTop, bool systemModal) {
     for (;;) {
         {
             std::lock_guard lock(c.mu);
-            Window* w = c.FindWindow(dialog);
+            Window* w = c.windows.Find(dialog);
             if (!w) break;
             if (w->dismissed) {
                 result = w->result;
@@ -114,8 +114,7 @@ ULONG RunModal(HWND dialog, HWND ownerTop, bool systemModal) {
     DisableForModal(dialog, systemModal, ownerTop, -1);
     {
         std::lock_guard lock(c.mu);
-        auto& st = c.modalStack;
-        st.erase(std::remove(st.begin(), st.end(), dialog), st.end());
+        c.windows.RemoveModal(dialog);
     }
     WinDestroyWindow(dialog);
     ActivateAfterModal(ownerTop, activeBefore);
@@ -127,10 +126,10 @@ void FocusFirstTabStop(HWND dialog) {
     HWND target = 0;
     {
         std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(dialog);
+        Window* d = c.windows.Find(dialog);
         if (!d) return;
         for (HWND h : d->children) {
-            Window* w = c.FindWindow(h);
+            Window* w = c.windows.Find(h);
             if (!w) continue;
             bool focusable = w->kind == Kind::Entry || w->kind == Kind::Combo || w->kind == Kind::Button;
             if (focusable && (w->style & WS_TABSTOP)) {
@@ -165,7 +164,7 @@ HWND CreateControl(HWND dialog, const DLGCONTROLDEF& def, int offsetX, int offse
     if (!h) return 0;
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(h);
+    Window* w = c.windows.Find(h);
     w->imageId = imageId;
     w->isDefault = kind == Kind::Button && (def.style & BS_DEFAULT);
     if (def.font) w->presParams[PP_FONTNAMESIZE] = std::string(def.font) + '\0';
@@ -219,7 +218,7 @@ void AddTitleBar(HWND dialog, const char* font) {
     std::string title;
     {
         std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(dialog);
+        Window* d = c.windows.Find(dialog);
         if (!d || !(d->frameFlags & FCF_TITLEBAR)) return;
         cx = d->cx;
         cy = d->cy;
@@ -229,7 +228,7 @@ void AddTitleBar(HWND dialog, const char* font) {
     HWND bar = CreateWindowInternal(dialog, dialog, Kind::TitleBar, ControlProc, 0, WS_VISIBLE, FID_TITLEBAR, title, b,
                                     cy - b - th, std::max(cx - 2 * b, 0), th, nullptr);
     std::lock_guard lock(c.mu);
-    if (Window* w = c.FindWindow(bar); w && font) w->presParams[PP_FONTNAMESIZE] = std::string(font) + '\0';
+    if (Window* w = c.windows.Find(bar); w && font) w->presParams[PP_FONTNAMESIZE] = std::string(font) + '\0';
 }
 
 // The message box's own procedure.
@@ -241,9 +240,9 @@ MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         USHORT first = 0;
         {
             std::lock_guard lock(c.mu);
-            if (Window* w = c.FindWindow(hwnd)) {
+            if (Window* w = c.windows.Find(hwnd)) {
                 for (HWND h : w->children) {
-                    Window* b = c.FindWindow(h);
+                    Window* b = c.windows.Find(h);
                     if (!b || b->kind != Kind::Button) continue;
                     if (!first) first = USHORT(b->id);
                     if (b->id == id) hasButton = true;
@@ -271,7 +270,7 @@ void ClickButton(HWND control) {
     bool push = false, notify = false;
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(control);
+        Window* w = c.windows.Find(control);
         if (!w || w->kind != Kind::Button || (w->style & WS_DISABLED)) return;
         dialog = w->parent;
         id = w->id;
@@ -281,7 +280,7 @@ void ClickButton(HWND control) {
             case BS_AUTOCHECKBOX: SetCheckLocked(*w, !w->checked); notify = true; break;
             default: notify = true; break;
         }
-        c.focus = control;
+        c.windows.SetFocus(control);
         NoteFocusLocked(control);
     }
     if (push) PostInternal(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
@@ -296,7 +295,7 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return 0;
     HWND top = TopLevelOfLocked(hwnd);
     switch (msg) {
@@ -379,9 +378,9 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
     HWND ownerTop = 0;
     {
         std::lock_guard lock(c.mu);
-        if (hwndOwner && c.FindWindow(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
+        if (hwndOwner && c.windows.Find(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
         // Without FS_SCREENALIGN the position counts from the owner's corner.
-        if (!(t->style & FS_SCREENALIGN) && hwndOwner && c.FindWindow(hwndOwner)) {
+        if (!(t->style & FS_SCREENALIGN) && hwndOwner && c.windows.Find(hwndOwner)) {
             int sx, sy;
             ScreenPositionLocked(hwndOwner, sx, sy);
             x += sx;
@@ -400,7 +399,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
     if (!dlg) return DID_ERROR;
     {
         std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(dlg);
+        Window* d = c.windows.Find(dlg);
         d->isDialog = true;
         d->modal = true;
         d->systemModal = t->style & FS_SYSMODAL;
@@ -411,9 +410,9 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
     // Controls without a font of their own take the dialog's.
     if (t->font) {
         std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(dlg);
+        Window* d = c.windows.Find(dlg);
         for (HWND h : d->children)
-            if (Window* w = c.FindWindow(h); w && !w->presParams.count(PP_FONTNAMESIZE))
+            if (Window* w = c.windows.Find(h); w && !w->presParams.count(PP_FONTNAMESIZE))
                 w->presParams[PP_FONTNAMESIZE] = std::string(t->font) + '\0';
     }
     AddTitleBar(dlg, t->font);
@@ -422,7 +421,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
     bool systemModal;
     {
         std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(dlg);
+        Window* d = c.windows.Find(dlg);
         if (!d) return DID_ERROR;
         if (d->dismissed) {
             ULONG r = d->result;
@@ -438,7 +437,7 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(hwndDlg);
+        Window* d = c.windows.Find(hwndDlg);
         if (!d || !d->isDialog) return FALSE;
         d->dismissed = true;
         d->result = usResult;
@@ -557,13 +556,13 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     HWND ownerTop = 0;
     {
         std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(box);
+        Window* d = c.windows.Find(box);
         d->isDialog = true;
         d->modal = true;
         d->systemModal = flStyle & MB_SYSTEMMODAL;
         d->messageBoxStyle = flStyle | kMessageBoxMarker;
         d->frameFlags = FCF_TITLEBAR | FCF_BORDER;
-        if (hwndOwner && hwndOwner != HWND_DESKTOP && c.FindWindow(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
+        if (hwndOwner && hwndOwner != HWND_DESKTOP && c.windows.Find(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
     }
     AddTitleBar(box, nullptr);
     int top = b + clientH - pad;
@@ -578,7 +577,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         HWND icon = CreateWindowInternal(box, box, Kind::Static, ControlProc, 0, WS_VISIBLE | SS_ICON, kIconControlId,
                                          "", b + pad, top - iconSize, iconSize, iconSize, nullptr);
         std::lock_guard lock(c.mu);
-        if (Window* w = c.FindWindow(icon)) w->imageId = ULONG(sptr);
+        if (Window* w = c.windows.Find(icon)) w->imageId = ULONG(sptr);
     }
     int textX = b + pad + (hasIcon ? iconSize + pad : 0);
     int textY = top - contentH + (contentH - textHeight) / 2;
@@ -594,7 +593,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
                                         WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (first ? BS_DEFAULT : 0u), bd.id,
                                         bd.text, bx, b + pad, buttonW, buttonH, nullptr);
         std::lock_guard lock(c.mu);
-        if (Window* w = c.FindWindow(btn)) w->isDefault = first;
+        if (Window* w = c.windows.Find(btn)) w->isDefault = first;
         first = false;
         bx += buttonW + gap;
     }

@@ -37,10 +37,10 @@ PixelRect ToSurface(const Target& t, PixelRect r) {
 // Resolves a presentation space to its surface, offset and clip (model lock held).
 bool ResolveLocked(PresentationSpace& ps, Target& t) {
     Core& c = TheCore();
-    Window* w = c.FindWindow(ps.hwnd);
+    Window* w = c.windows.Find(ps.hwnd);
     if (!w) return false;
     HWND top = TopLevelOfLocked(ps.hwnd);
-    Window* tw = c.FindWindow(top);
+    Window* tw = c.windows.Find(top);
     if (!tw || !tw->surface) return false;
     t.top = tw;
     t.surface = tw->surface.get();
@@ -50,7 +50,7 @@ bool ResolveLocked(PresentationSpace& ps, Target& t) {
     PixelRect clip{t.dx, t.dy, t.dx + w->cx, t.dy + w->cy};
     HWND h = w->parent;
     while (h != HWND_DESKTOP && h != HWND_OBJECT) {
-        Window* p = c.FindWindow(h);
+        Window* p = c.windows.Find(h);
         if (!p) break;
         int px, py;
         OffsetInTopLevelLocked(h, px, py);
@@ -62,7 +62,7 @@ bool ResolveLocked(PresentationSpace& ps, Target& t) {
 }
 
 PresentationSpace* FindPs(HPS hps) {
-    return static_cast<PresentationSpace*>(TheCore().handles.Find(hps, HandleType::PresentationSpace));
+    return static_cast<PresentationSpace*>(TheCore().windows.FindHandle(hps, HandleType::PresentationSpace));
 }
 
 // Collected in the space and presented when it is released: a statistics
@@ -81,11 +81,11 @@ void Changed(PresentationSpace& ps, const Target& t, PixelRect r) {
 HPS CreatePs(HWND hwnd, bool paint) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    if (!c.FindWindow(hwnd)) return 0;
+    if (!c.windows.Find(hwnd)) return 0;
     auto* ps = new PresentationSpace;
     ps->hwnd = hwnd;
     ps->paint = paint;
-    HPS h = c.handles.Add(HandleType::PresentationSpace, ps);
+    HPS h = c.windows.AddHandle(HandleType::PresentationSpace, ps);
     if (!h) delete ps;
     return h;
 }
@@ -100,9 +100,9 @@ bool FreePs(HPS hps) {
         if (!ps) return false;
         top = ps->damageTop;
         damage = ps->damage;
-        c.handles.Remove(hps);
+        c.windows.RemoveHandle(hps);
         delete ps;
-        if (!c.driver || !c.driverOpen || !c.FindWindow(top)) top = 0;
+        if (!c.driver || !c.driverOpen || !c.windows.Find(top)) top = 0;
     }
     if (top && !damage.Empty()) c.driver->SurfaceChanged(top, damage);
     return true;
@@ -120,14 +120,14 @@ void FillWindowRect(PresentationSpace& ps, const Target& t, int x0, int y0, int 
     Changed(ps, t, r);
 }
 
-Bitmap* FindBitmap(HBITMAP h) { return static_cast<Bitmap*>(TheCore().handles.Find(h, HandleType::Bitmap)); }
+Bitmap* FindBitmap(HBITMAP h) { return static_cast<Bitmap*>(TheCore().windows.FindHandle(h, HandleType::Bitmap)); }
 // The presentation space's default font: no call selects another.
 const text::FontSpec& DefaultFont() {
     static const text::FontSpec font = text::ParseFontNameSize("10.System Proportional");
     return font;
 }
 
-Pointer* FindPointer(HPOINTER h) { return static_cast<Pointer*>(TheCore().handles.Find(h, HandleType::Pointer)); }
+Pointer* FindPointer(HPOINTER h) { return static_cast<Pointer*>(TheCore().windows.FindHandle(h, HandleType::Pointer)); }
 
 }  // namespace
 
@@ -142,7 +142,7 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(hwnd);
+        Window* w = c.windows.Find(hwnd);
         if (!w) return 0;
         w->invalid = false;
         if (prclPaint) *prclPaint = RECTL{0, 0, w->cx, w->cy};
@@ -275,7 +275,7 @@ HBITMAP GpiLoadBitmap(HPS, HMODULE hmod, ULONG id, LONG lWidth, LONG lHeight) {
         }
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    HBITMAP h = c.handles.Add(HandleType::Bitmap, bm);
+    HBITMAP h = c.windows.AddHandle(HandleType::Bitmap, bm);
     if (!h) delete bm;
     return h;
 }
@@ -285,7 +285,7 @@ BOOL GpiDeleteBitmap(HBITMAP hbm) {
     std::lock_guard lock(c.mu);
     Bitmap* bm = FindBitmap(hbm);
     if (!bm) return FALSE;
-    c.handles.Remove(hbm);
+    c.windows.RemoveHandle(hbm);
     delete bm;
     return TRUE;
 }
@@ -356,7 +356,7 @@ HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
     auto* p = new Pointer;
     p->resourceId = idres;
     p->size = size;
-    HPOINTER h = c.handles.Add(HandleType::Pointer, p);
+    HPOINTER h = c.windows.AddHandle(HandleType::Pointer, p);
     if (!h) delete p;
     return h;
 }
@@ -367,7 +367,7 @@ BOOL WinDestroyPointer(HPOINTER hptr) {
     Pointer* p = FindPointer(hptr);
     if (!p || p->systemId) return FALSE;  // system pointers are not ours to destroy
     if (c.pointer == hptr) c.pointer = 0;
-    c.handles.Remove(hptr);
+    c.windows.RemoveHandle(hptr);
     delete p;
     return TRUE;
 }
@@ -381,7 +381,7 @@ HPOINTER WinQuerySysPointer(HWND, LONG iptr, BOOL) {
     if (iptr < SPTR_ARROW || iptr > SPTR_ICONQUESTION) return 0;
     auto* p = new Pointer;
     p->systemId = iptr;
-    HPOINTER h = c.handles.Add(HandleType::Pointer, p);
+    HPOINTER h = c.windows.AddHandle(HandleType::Pointer, p);
     if (!h) {
         delete p;
         return 0;

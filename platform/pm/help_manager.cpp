@@ -137,7 +137,7 @@ HWND InstanceFor(HWND topLevel) {
             HWND top = TopLevelOfLocked(h);
             if (!top) break;
             chain.push_back(top);
-            Window* w = c.FindWindow(top);
+            Window* w = c.windows.Find(top);
             if (!w || !w->owner || w->owner == HWND_DESKTOP || w->owner == top) break;
             h = w->owner;
         }
@@ -542,7 +542,7 @@ BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
     if (hwndApp) {
         Core& c = TheCore();
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(hwndApp);
+        Window* w = c.windows.Find(hwndApp);
         if (!w || w->parent != HWND_DESKTOP) return FALSE;
     }
     std::lock_guard lock(m.mu);

@@ -14,11 +14,11 @@ HWND HitTestLocked(HWND top, int& x, int& y) {
     Core& c = TheCore();
     HWND current = top;
     for (;;) {
-        Window* w = c.FindWindow(current);
+        Window* w = c.windows.Find(current);
         if (!w) return current;
         HWND next = 0;
         for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-            Window* ch = c.FindWindow(*it);
+            Window* ch = c.windows.Find(*it);
             if (!ch || !(ch->style & WS_VISIBLE)) continue;
             if (x >= ch->x && x < ch->x + ch->cx && y >= ch->y && y < ch->y + ch->cy) {
                 next = *it;
@@ -39,11 +39,11 @@ void MouseEvent(HWND topLevel, int x, int y, Mouse what) {
     HWND target;
     {
         std::lock_guard lock(c.mu);
-        Window* top = c.FindWindow(topLevel);
+        Window* top = c.windows.Find(topLevel);
         if (!Usable(top)) return;
         target = HitTestLocked(topLevel, x, y);
         // Controls handle their own clicks in the driver; the dialog hears moves.
-        Window* t = c.FindWindow(target);
+        Window* t = c.windows.Find(target);
         if (t && t->kind != Kind::Client && top->isDialog) target = topLevel;
     }
     ULONG msg = WM_MOUSEMOVE;
@@ -65,7 +65,7 @@ void MenuCommand(HWND frame, USHORT id) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
-        if (!Usable(c.FindWindow(frame))) return;
+        if (!Usable(c.windows.Find(frame))) return;
     }
     PostInternal(frame, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
 }
@@ -74,7 +74,7 @@ void SysCommand(HWND topLevel, USHORT sc) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(topLevel);
+        Window* w = c.windows.Find(topLevel);
         if (!w) return;
         // A window under a modal one may still be restored or minimised.
         if (!Usable(w) && sc != SC_RESTORE && sc != SC_MINIMIZE) return;
@@ -87,7 +87,7 @@ void SysCommand(HWND topLevel, USHORT sc) {
 void Moved(HWND topLevel, int x, int y) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(topLevel);
+    Window* w = c.windows.Find(topLevel);
     if (!w || w->parent != HWND_DESKTOP) return;
     w->x = x;
     w->y = y;
@@ -97,7 +97,7 @@ void Minimized(HWND topLevel, bool minimized) {
     {
         Core& c = TheCore();
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(topLevel);
+        Window* w = c.windows.Find(topLevel);
         if (!w || w->minimized == minimized) return;
         w->minimized = minimized;
     }
@@ -109,7 +109,7 @@ void CloseRequested(HWND topLevel) {
     bool dialog;
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(topLevel);
+        Window* w = c.windows.Find(topLevel);
         if (!Usable(w)) return;
         dialog = w->isDialog;
     }
@@ -121,7 +121,7 @@ void ButtonClicked(HWND control) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
-        if (!Usable(c.FindWindow(TopLevelOfLocked(control)))) return;
+        if (!Usable(c.windows.Find(TopLevelOfLocked(control)))) return;
     }
     ClickButton(control);
 }
@@ -133,7 +133,7 @@ void TextEdited(HWND control, const std::string& cp437) {
     Kind kind;
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(control);
+        Window* w = c.windows.Find(control);
         if (!w || (w->kind != Kind::Entry && w->kind != Kind::Combo)) return;
         std::string text = cp437;
         if (w->textLimit > 0 && text.size() > std::size_t(w->textLimit)) text.resize(std::size_t(w->textLimit));
@@ -153,7 +153,7 @@ void ListSelected(HWND combo, int index) {
     ULONG id;
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(combo);
+        Window* w = c.windows.Find(combo);
         if (!w || w->kind != Kind::Combo || index < 0 || std::size_t(index) >= w->list.items.size()) return;
         w->list.selected = index;
         w->text = w->list.items[std::size_t(index)];
@@ -169,8 +169,8 @@ void ListSelected(HWND combo, int index) {
 void FocusChanged(HWND control) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    if (!c.FindWindow(control)) return;
-    c.focus = control;
+    if (!c.windows.Find(control)) return;
+    c.windows.SetFocus(control);
     NoteFocusLocked(control);
 }
 

@@ -31,7 +31,7 @@ bool MoveKey(HWND frame, const input::Key& key) {
     LONG x, y;
     {
         std::lock_guard lock(c.mu);
-        Window* f = c.FindWindow(frame);
+        Window* f = c.windows.Find(frame);
         if (!f || !f->keyboardMove) return false;
         if (f->minimized || !f->shown) {
             f->keyboardMove = false;
@@ -81,7 +81,7 @@ std::vector<Window*> ControlsLocked(const Window& dialog) {
     Core& c = TheCore();
     std::vector<Window*> kids;
     for (HWND h : dialog.children)
-        if (Window* w = c.FindWindow(h); w && w->kind != Kind::TitleBar) kids.push_back(w);
+        if (Window* w = c.windows.Find(h); w && w->kind != Kind::TitleBar) kids.push_back(w);
     return kids;
 }
 
@@ -172,9 +172,9 @@ bool DialogKey(HWND dialog, const input::Key& key) {
     USHORT cmd = 0;
     {
         std::lock_guard lock(c.mu);
-        Window* d = c.FindWindow(dialog);
+        Window* d = c.windows.Find(dialog);
         if (!d) return false;
-        Window* focus = c.FindWindow(c.focus);
+        Window* focus = c.windows.Find(c.windows.Focus());
         if (focus && focus->parent != dialog) focus = nullptr;
         const bool inText = IsTextField(focus);
         const bool back = key.vk == VK_BACKTAB || (key.vk == VK_TAB && key.shift);
@@ -190,7 +190,7 @@ bool DialogKey(HWND dialog, const input::Key& key) {
             act = Act::Focus;
         } else if (arrow && focus && !inText) {
             target = ArrowTargetLocked(*d, focus->hwnd, key.vk == VK_LEFT || key.vk == VK_UP);
-            Window* t = c.FindWindow(target);
+            Window* t = c.windows.Find(target);
             // Moving through a group of automatic radio buttons chooses as it goes.
             act = t && IsRadioButton(*t) && (t->style & BS_KINDMASK) == BS_AUTORADIOBUTTON ? Act::Click : Act::Focus;
         } else if (key.vk == VK_SPACE && focus && focus->kind == Kind::Button) {
@@ -199,7 +199,7 @@ bool DialogKey(HWND dialog, const input::Key& key) {
         } else if (key.ch && (key.alt || (!inText && key.vk == 0))) {
             // Alt and an underlined letter, or the letter alone outside a text field.
             target = MnemonicTargetLocked(*d, key.ch);
-            Window* t = c.FindWindow(target);
+            Window* t = c.windows.Find(target);
             if (t) act = t->kind == Kind::Button ? Act::Click : Act::Focus;
         }
     }
@@ -228,12 +228,12 @@ bool FrameKey(HWND frame, const input::Key& key) {
     HWND focusTarget = 0;
     {
         std::lock_guard lock(c.mu);
-        Window* top = c.FindWindow(frame);
+        Window* top = c.windows.Find(frame);
         if (!top) return false;
-        if (c.focus && TopLevelOfLocked(c.focus) == frame) focusTarget = c.focus;
+        if (c.windows.Focus() && TopLevelOfLocked(c.windows.Focus()) == frame) focusTarget = c.windows.Focus();
         else
             for (HWND h : top->children)
-                if (Window* w = c.FindWindow(h); w && w->id == FID_CLIENT) focusTarget = h;
+                if (Window* w = c.windows.Find(h); w && w->id == FID_CLIENT) focusTarget = h;
     }
     if (TranslateAccelerator(frame, key)) return true;
     if (key.alt && key.vk == VK_F4) {
@@ -249,7 +249,7 @@ bool FrameKey(HWND frame, const input::Key& key) {
 void StartKeyboardMove(HWND frame) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* f = c.FindWindow(frame);
+    Window* f = c.windows.Find(frame);
     if (!f || f->parent != HWND_DESKTOP || f->minimized) return;
     f->keyboardMove = true;
     f->moveStartX = f->x;
@@ -261,7 +261,7 @@ bool HandleKey(HWND topLevel, const input::Key& key) {
     {
         Core& c = TheCore();
         std::lock_guard lock(c.mu);
-        Window* top = c.FindWindow(topLevel);
+        Window* top = c.windows.Find(topLevel);
         if (!top || top->disabledByModal != 0 || top->destroying) return false;
         dialog = top->isDialog;
     }

@@ -64,7 +64,7 @@ MRESULT MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg != MM_SETITEMATTR && msg != MM_QUERYITEMATTR) return ControlProc(hwnd, msg, mp1, mp2);
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w || w->kind != Kind::Menu) return 0;
     const USHORT id = SHORT1FROMMP(mp1), mask = SHORT1FROMMP(mp2);
     const bool deep = SHORT2FROMMP(mp1) != 0;
@@ -112,7 +112,7 @@ bool TranslateAccelerator(HWND frame, const input::Key& key) {
     USHORT cmd = 0;
     {
         std::lock_guard lock(c.mu);
-        Window* f = c.FindWindow(frame);
+        Window* f = c.windows.Find(frame);
         if (!f || !f->accelTable) return false;
         const ACCELTABLEDEF* table = FindAccelTable(f->accelTable);
         if (!table) return false;

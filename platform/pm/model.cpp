@@ -17,7 +17,7 @@ void CheckLockOrder(const char* what) {
 bool Query(HWND hwnd, WindowInfo& info) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return false;
     info = *w;
     if (w->parent == HWND_DESKTOP) info.visible = w->shown;
@@ -25,8 +25,8 @@ bool Query(HWND hwnd, WindowInfo& info) {
     info.enabled = w->disabledByModal == 0 && !(w->style & WS_DISABLED);
     info.font = PresParamFont(*w);
     info.foreground = PresParamColor(*w, PP_FOREGROUNDCOLOR);
-    info.focused = c.focus == hwnd;
-    info.active = c.active == hwnd;
+    info.focused = c.windows.Focus() == hwnd;
+    info.active = c.windows.Active() == hwnd;
     info.transientFor = TransientOwnerLocked(*w);
     return true;
 }
@@ -34,31 +34,31 @@ bool Query(HWND hwnd, WindowInfo& info) {
 std::vector<HWND> Children(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     return w ? w->children : std::vector<HWND>{};
 }
 
 std::vector<HWND> TopLevels() {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    return c.topLevels;
+    return c.windows.TopLevels();
 }
 
 std::vector<MenuItemInfo> MenuItems(HWND menuWindow) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     std::vector<MenuItemInfo> out;
-    Window* w = c.FindWindow(menuWindow);
+    Window* w = c.windows.Find(menuWindow);
     if (w && w->kind == Kind::Menu) out = w->menu.Items();
     if (w && w->kind == Kind::SysMenu)
-        if (Window* frame = c.FindWindow(w->owner)) out = SystemMenuLocked(*frame);
+        if (Window* frame = c.windows.Find(w->owner)) out = SystemMenuLocked(*frame);
     return out;
 }
 
 Surface* SurfaceOf(HWND topLevel) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(topLevel);
+    Window* w = c.windows.Find(topLevel);
     return w ? w->surface.get() : nullptr;
 }
 

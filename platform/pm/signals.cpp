@@ -87,11 +87,12 @@ bool TakeCloseSignalLocked(QMSG& q) {
     Core& c = TheCore();
     q = QMSG{};
     q.time = ULONG(c.Now());
-    // The oldest frame is the program's main window; it closes as when its
+    // The first frame in stacking order, the lowest, is taken for the
+    // program's main window (it has one frame); it closes as when its
     // close button is used, even with a modal dialog up.  Before there is
     // one, the loop simply ends.
-    for (HWND h : c.topLevels) {
-        Window* w = c.FindWindow(h);
+    for (HWND h : c.windows.TopLevels()) {
+        Window* w = c.windows.Find(h);
         if (w && w->kind == Kind::Frame && !w->destroying) {
             q.hwnd = h;
             q.msg = WM_SYSCOMMAND;

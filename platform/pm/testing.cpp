@@ -75,7 +75,7 @@ pm::Rgb Pixel(HWND window, int x, int y) {
     pm::Core& c = pm::TheCore();
     std::lock_guard lock(c.mu);
     HWND top = pm::TopLevelOfLocked(window);
-    pm::Window* t = c.FindWindow(top);
+    pm::Window* t = c.windows.Find(top);
     if (!t || !t->surface) return 0;
     int dx, dy;
     pm::OffsetInTopLevelLocked(window, dx, dy);
@@ -94,10 +94,10 @@ pm::model::WindowInfo Info(HWND hwnd) {
 USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask) {
     pm::Core& c = pm::TheCore();
     std::lock_guard lock(c.mu);
-    pm::Window* f = c.FindWindow(frame);
+    pm::Window* f = c.windows.Find(frame);
     if (!f) return 0;
     for (HWND h : f->frameControls) {
-        pm::Window* m = c.FindWindow(h);
+        pm::Window* m = c.windows.Find(h);
         USHORT value = 0;
         if (m && m->kind == pm::model::Kind::Menu && m->menu.QueryAttr(id, true, mask, value))
             return value;

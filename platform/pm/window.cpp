@@ -11,7 +11,7 @@ HWND TopLevelOfLocked(HWND hwnd) {
     Core& c = TheCore();
     HWND h = hwnd;
     for (int guard = 0; guard < 64; ++guard) {
-        Window* w = c.FindWindow(h);
+        Window* w = c.windows.Find(h);
         if (!w) return 0;
         if (w->parent == HWND_DESKTOP) return h;
         if (w->parent == HWND_OBJECT) return 0;
@@ -25,7 +25,7 @@ void OffsetInTopLevelLocked(HWND hwnd, int& dx, int& dy) {
     dx = dy = 0;
     HWND h = hwnd;
     for (int guard = 0; guard < 64; ++guard) {
-        Window* w = c.FindWindow(h);
+        Window* w = c.windows.Find(h);
         if (!w || w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT) return;
         dx += w->x;
         dy += w->y;
@@ -38,7 +38,7 @@ void ScreenPositionLocked(HWND hwnd, int& sx, int& sy) {
     int dx, dy;
     OffsetInTopLevelLocked(hwnd, dx, dy);
     HWND top = TopLevelOfLocked(hwnd);
-    Window* t = c.FindWindow(top);
+    Window* t = c.windows.Find(top);
     sx = dx + (t ? t->x : 0);
     sy = dy + (t ? t->y : 0);
 }
@@ -88,7 +88,7 @@ void UpdateShownState(HWND topLevel) {
     bool nowShown;
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(topLevel);
+        Window* w = c.windows.Find(topLevel);
         if (!w || w->parent != HWND_DESKTOP || w->destroying) return;
         nowShown = (w->style & WS_VISIBLE) && w->cx > 0 && w->cy > 0 && !w->minimized;
         if (nowShown == w->shown) return;
@@ -97,7 +97,7 @@ void UpdateShownState(HWND topLevel) {
         if (nowShown) {
             std::vector<HWND> stack{topLevel};
             while (!stack.empty()) {
-                Window* x = c.FindWindow(stack.back());
+                Window* x = c.windows.Find(stack.back());
                 stack.pop_back();
                 if (!x) continue;
                 x->invalid = true;
@@ -117,8 +117,9 @@ HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG 
     bool topLevel = parent == HWND_DESKTOP;
     {
         std::lock_guard lock(c.mu);
-        if (parent != HWND_DESKTOP && parent != HWND_OBJECT && !c.FindWindow(parent)) return 0;
-        auto* w = new Window;
+        if (parent != HWND_DESKTOP && parent != HWND_OBJECT && !c.windows.Find(parent)) return 0;
+        auto owned = std::make_unique<Window>();
+        Window* w = owned.get();
         w->kind = kind;
         w->proc = proc;
         w->classStyle = classStyle;
@@ -131,18 +132,9 @@ HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG 
         w->y = y;
         w->cx = std::max(cx, 0);
         w->cy = std::max(cy, 0);
-        hwnd = c.handles.Add(HandleType::Window, w);
-        if (!hwnd) {
-            delete w;
-            return 0;
-        }
-        w->hwnd = hwnd;
-        if (topLevel) {
-            w->surface = std::make_unique<Surface>(w->cx * c.scale, w->cy * c.scale, 0, c.scale);
-            c.topLevels.push_back(hwnd);
-        } else if (Window* p = c.FindWindow(parent)) {
-            p->children.push_back(hwnd);
-        }
+        if (topLevel) w->surface = std::make_unique<Surface>(w->cx * c.scale, w->cy * c.scale, 0, c.scale);
+        hwnd = c.windows.Insert(std::move(owned));
+        if (!hwnd) return 0;
     }
     if (topLevel && c.driver && c.driverOpen) c.driver->TopLevelCreated(hwnd);
     // A dialog procedure hears WM_INITDLG instead, once its controls exist.
@@ -155,7 +147,7 @@ HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG 
     bool sized;
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(hwnd);
+        Window* w = c.windows.Find(hwnd);
         if (!w) return 0;
         sized = w->cx > 0 || w->cy > 0;
         cx = w->cx;
@@ -174,7 +166,7 @@ void LayoutFrame(HWND frame) {
     int oldCx = 0, oldCy = 0, newCx = 0, newCy = 0;
     {
         std::lock_guard lock(c.mu);
-        Window* f = c.FindWindow(frame);
+        Window* f = c.windows.Find(frame);
         if (!f) return;
         const int b = f->frameFlags & (FCF_BORDER | FCF_DLGBORDER | FCF_SIZEBORDER) ? model::kBorder : 0;
         int left = b, right = f->cx - b, top = f->cy - b, bottom = b;
@@ -184,7 +176,7 @@ void LayoutFrame(HWND frame) {
         Window* menu = nullptr;
         Window* cl = nullptr;
         for (HWND h : f->children) {
-            Window* w = c.FindWindow(h);
+            Window* w = c.windows.Find(h);
             if (!w) continue;
             switch (w->id) {
                 case FID_TITLEBAR: title = w; break;
@@ -241,10 +233,10 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Core& c = TheCore();
     auto client = [&]() -> HWND {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(hwnd);
+        Window* w = c.windows.Find(hwnd);
         if (!w) return 0;
         for (HWND h : w->children) {
-            Window* ch = c.FindWindow(h);
+            Window* ch = c.windows.Find(h);
             if (ch && ch->id == FID_CLIENT) return h;
         }
         return 0;
@@ -276,7 +268,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             // The frame's own area is its border; the controls and the client
             // cover the rest.
             std::lock_guard lock(c.mu);
-            Window* w = c.FindWindow(hwnd);
+            Window* w = c.windows.Find(hwnd);
             if (!w || !w->surface) return 0;
             std::lock_guard slock(w->surface->Mutex());
             Surface& s = *w->surface;
@@ -309,7 +301,7 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
     std::lock_guard lock(c.mu);
     if (!hab || hab != c.hab || !pszClassName || !*pszClassName || !pfnWndProc) return FALSE;
     if (ConsumeFault(Fault::RegisterClass)) return FALSE;
-    c.classes[pszClassName] = WindowClass{pszClassName, pfnWndProc, flStyle, cbWindowData};
+    c.windows.RegisterClass(WindowClass{pszClassName, pfnWndProc, flStyle, cbWindowData});
     return TRUE;
 }
 
@@ -324,9 +316,9 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         if (!c.hab || !c.hmq || hwndParent != HWND_DESKTOP) return 0;
         if (ConsumeFault(Fault::CreateStdWindow)) return 0;
         if (pszClientClass && *pszClientClass) {
-            auto it = c.classes.find(pszClientClass);
-            if (it == c.classes.end()) return 0;
-            cls = it->second;
+            const WindowClass* found = c.windows.FindClass(pszClientClass);
+            if (!found) return 0;
+            cls = *found;
         }
     }
     std::string title = pszTitle ? pszTitle : "";
@@ -336,7 +328,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     if (!frame) return 0;
     {
         std::lock_guard lock(c.mu);
-        Window* f = c.FindWindow(frame);
+        Window* f = c.windows.Find(frame);
         f->frameFlags = fcf;
         if (fcf & FCF_ACCELTABLE) f->accelTable = idResources;
         if (fcf & FCF_ICON) f->iconId = idResources;
@@ -346,7 +338,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         PFNWP proc = kind == Kind::Menu ? MenuProc : ControlProc;
         HWND h = CreateWindowInternal(frame, frame, kind, proc, 0, WS_VISIBLE, id, text, 0, 0, 0, 0, nullptr);
         std::lock_guard lock(c.mu);
-        if (Window* f = c.FindWindow(frame); f && h) f->frameControls.push_back(h);
+        if (Window* f = c.windows.Find(frame); f && h) f->frameControls.push_back(h);
         return h;
     };
     control(FCF_SYSMENU, Kind::SysMenu, FID_SYSMENU, "");
@@ -354,7 +346,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     control(FCF_MINBUTTON | FCF_MAXBUTTON, Kind::MinMax, FID_MINMAX, "");
     if (HWND menu = control(FCF_MENU, Kind::Menu, FID_MENU, "")) {
         std::lock_guard lock(c.mu);
-        c.FindWindow(menu)->menu.Load(FindMenu(idResources));
+        c.windows.Find(menu)->menu.Load(FindMenu(idResources));
     }
     HWND client = 0;
     if (cls.proc) {
@@ -376,15 +368,15 @@ BOOL WinDestroyWindow(HWND hwnd) {
     std::vector<HWND> order;
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(hwnd);
+        Window* w = c.windows.Find(hwnd);
         if (!w || w->destroying) return FALSE;
         DestroyTree(hwnd, order);
         // Frame controls parked on the object window go with their frame.
         for (std::size_t i = 0; i < order.size(); ++i) {
-            Window* x = c.FindWindow(order[i]);
+            Window* x = c.windows.Find(order[i]);
             if (!x || x->kind != Kind::Frame) continue;
             for (HWND h : x->frameControls)
-                if (Window* fc = c.FindWindow(h); fc && fc->parent == HWND_OBJECT) DestroyTree(h, order);
+                if (Window* fc = c.windows.Find(h); fc && fc->parent == HWND_OBJECT) DestroyTree(h, order);
         }
     }
     for (HWND h : order) CallProc(h, WM_DESTROY, 0, 0);
@@ -393,31 +385,19 @@ BOOL WinDestroyWindow(HWND hwnd) {
         std::lock_guard lock(c.mu);
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             HWND h = *it;
-            Window* x = c.FindWindow(h);
+            Window* x = c.windows.Find(h);
             if (!x) continue;
             c.timers.RemoveFor(h);
             c.queue.RemoveFor(h);
-            if (Window* p = c.FindWindow(x->parent)) {
-                auto& kids = p->children;
-                kids.erase(std::remove(kids.begin(), kids.end(), h), kids.end());
-            }
-            if (x->parent == HWND_DESKTOP) {
-                c.topLevels.erase(std::remove(c.topLevels.begin(), c.topLevels.end(), h), c.topLevels.end());
-                topGone.push_back(h);
-            }
-            if (c.focus == h) c.focus = 0;
-            if (c.active == h) c.active = 0;
+            if (x->parent == HWND_DESKTOP) topGone.push_back(h);
+            c.windows.Unlink(h);
         }
     }
     for (HWND h : topGone)
         if (c.driver && c.driverOpen) c.driver->TopLevelDestroyed(h);
     {
         std::lock_guard lock(c.mu);
-        for (HWND h : order) {
-            Window* x = c.FindWindow(h);
-            c.handles.Remove(h);
-            delete x;
-        }
+        for (HWND h : order) c.windows.Free(h);
     }
     return TRUE;
 }
@@ -428,7 +408,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
     int oldCx = 0, oldCy = 0;
     {
         std::lock_guard lock(c.mu);
-        Window* w = c.FindWindow(hwnd);
+        Window* w = c.windows.Find(hwnd);
         if (!w) return FALSE;
         // The injected refusal is meant for frames, not the dialogs around them.
         if (w->kind == Kind::Frame && ConsumeFault(Fault::SetWindowPos)) return FALSE;
@@ -457,12 +437,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
             w->surface->ResizeLocked(w->cx * k, w->cy * k, 0);
         }
         if (top && (fl & SWP_ACTIVATE)) {
-            c.active = hwnd;
-            auto it = std::find(c.topLevels.begin(), c.topLevels.end(), hwnd);
-            if (it != c.topLevels.end()) {
-                c.topLevels.erase(it);
-                c.topLevels.push_back(hwnd);
-            }
+            c.windows.SetActive(hwnd);
+            c.windows.Raise(hwnd);
         }
         if (top) c.Notify(hwnd, pmdrv::kGeometry | ((fl & SWP_ACTIVATE) ? pmdrv::kStack : 0u) |
                                     ((fl & (SWP_SHOW | SWP_HIDE | SWP_MINIMIZE | SWP_RESTORE)) ? pmdrv::kVisibility : 0u));
@@ -479,7 +455,7 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
     if (!pswp) return FALSE;
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return FALSE;
     *pswp = SWP{};
     pswp->hwnd = hwnd;
@@ -496,7 +472,7 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
     if (!prclDest) return FALSE;
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return FALSE;
     *prclDest = RECTL{0, 0, w->cx, w->cy};
     return TRUE;
@@ -509,33 +485,33 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
 BOOL WinIsWindowVisible(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return FALSE;
     HWND top = TopLevelOfLocked(hwnd);
-    Window* t = c.FindWindow(top);
+    Window* t = c.windows.Find(top);
     return (w->style & WS_VISIBLE) && t && t->shown;
 }
 
 BOOL WinIsWindow(HAB, HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     return w && !w->destroying;
 }
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return FALSE;
     w->text = pszText ? pszText : "";
     // A frame's or a dialog's text is its title: the title bar shows it.
     if (w->kind == Kind::Frame || w->kind == Kind::Dialog) {
         for (HWND h : w->children)
-            if (Window* t = c.FindWindow(h); t && t->id == FID_TITLEBAR) t->text = w->text;
+            if (Window* t = c.windows.Find(h); t && t->id == FID_TITLEBAR) t->text = w->text;
     }
     if (w->kind == Kind::TitleBar)
-        if (Window* f = c.FindWindow(w->parent); f && (f->kind == Kind::Frame || f->kind == Kind::Dialog))
+        if (Window* f = c.windows.Find(w->parent); f && (f->kind == Kind::Frame || f->kind == Kind::Dialog))
             f->text = w->text;
     HWND top = TopLevelOfLocked(hwnd);
     if (!top && w->owner) top = TopLevelOfLocked(w->owner);
@@ -548,7 +524,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
     pchBuffer[0] = '\0';
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return 0;
     std::size_t n = std::min<std::size_t>(w->text.size(), std::size_t(cchBufferMax - 1));
     std::memcpy(pchBuffer, w->text.data(), n);
@@ -559,7 +535,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return 0;
     switch (cmd) {
         case QW_PARENT: return w->parent;
@@ -573,18 +549,18 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     const std::vector<HWND>* list = nullptr;
-    if (hwndParent == HWND_DESKTOP) list = &c.topLevels;
-    else if (Window* p = c.FindWindow(hwndParent)) list = &p->children;
+    if (hwndParent == HWND_DESKTOP) list = &c.windows.TopLevels();
+    else if (Window* p = c.windows.Find(hwndParent)) list = &p->children;
     if (!list) return 0;
     for (HWND h : *list)
-        if (Window* w = c.FindWindow(h); w && w->id == id && !w->destroying) return h;
+        if (Window* w = c.windows.Find(h); w && w->id == id && !w->destroying) return h;
     return 0;
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w || index != QWS_ID) return 0;
     return USHORT(w->id);
 }
@@ -592,32 +568,27 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
 BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w || w->parent == HWND_DESKTOP) return FALSE;  // top-levels stay where they are
     Window* np = nullptr;
     if (hwndNewParent != HWND_OBJECT) {
-        np = c.FindWindow(hwndNewParent);
+        np = c.windows.Find(hwndNewParent);
         if (!np || hwndNewParent == hwnd) return FALSE;
     }
     if (w->parent == hwndNewParent) return TRUE;
     HWND oldTop = TopLevelOfLocked(hwnd);
-    if (Window* op = c.FindWindow(w->parent)) {
-        auto& kids = op->children;
-        kids.erase(std::remove(kids.begin(), kids.end(), hwnd), kids.end());
-    }
-    w->parent = hwndNewParent;
-    if (np) np->children.push_back(hwnd);
+    c.windows.Reparent(hwnd, hwndNewParent);
     HWND newTop = TopLevelOfLocked(hwnd);
     c.Notify(oldTop, pmdrv::kLayout);
     if (newTop != oldTop) c.Notify(newTop, pmdrv::kLayout);
-    if (c.focus == hwnd && !newTop) c.focus = 0;
+    if (c.windows.Focus() == hwnd && !newTop) c.windows.SetFocus(0);
     return TRUE;
 }
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w || !pbParam || cbParam == 0 || cbParam > 4096) return FALSE;
     w->presParams[id] = std::string(static_cast<const char*>(pbParam), cbParam);
     HWND top = TopLevelOfLocked(hwnd);
@@ -628,7 +599,7 @@ BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w || !pbBuf) return 0;
     for (ULONG id : {id1, id2}) {
         if (!id) continue;
@@ -646,7 +617,7 @@ HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
     if (!pswctl) return 0;
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(pswctl->hwnd);
+    Window* w = c.windows.Find(pswctl->hwnd);
     if (!w || w->parent != HWND_DESKTOP) return 0;
     w->inWindowList = pswctl->uchVisibility != SWL_INVISIBLE;
     w->windowListTitle = std::string(pswctl->szSwtitle, strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle));
@@ -657,19 +628,19 @@ HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
 HWND WinQueryFocus(HWND) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    return c.FindWindow(c.focus) ? c.focus : 0;
+    return c.windows.Find(c.windows.Focus()) ? c.windows.Focus() : 0;
 }
 
 BOOL WinSetFocus(HWND, HWND hwndNewFocus) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     if (hwndNewFocus == 0 || hwndNewFocus == HWND_DESKTOP) {
-        c.focus = 0;
+        c.windows.SetFocus(0);
         return TRUE;
     }
-    if (!c.FindWindow(hwndNewFocus)) return FALSE;
-    HWND old = c.focus;
-    c.focus = hwndNewFocus;
+    if (!c.windows.Find(hwndNewFocus)) return FALSE;
+    HWND old = c.windows.Focus();
+    c.windows.SetFocus(hwndNewFocus);
     NoteFocusLocked(hwndNewFocus);
     c.Notify(TopLevelOfLocked(hwndNewFocus), pmdrv::kFocus);
     if (old && old != hwndNewFocus) c.Notify(TopLevelOfLocked(old), pmdrv::kFocus);
@@ -679,7 +650,7 @@ BOOL WinSetFocus(HWND, HWND hwndNewFocus) {
 HWND WinQueryActiveWindow(HWND) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    return c.FindWindow(c.active) ? c.active : 0;
+    return c.windows.Find(c.windows.Active()) ? c.windows.Active() : 0;
 }
 
 BOOL WinInvalidateRegion(HWND hwnd, HRGN, BOOL fIncludeChildren) {
@@ -687,13 +658,13 @@ BOOL WinInvalidateRegion(HWND hwnd, HRGN, BOOL fIncludeChildren) {
     {
         std::lock_guard lock(c.mu);
         std::vector<HWND> targets;
-        if (hwnd == 0 || hwnd == HWND_DESKTOP) targets = c.topLevels;
-        else if (c.FindWindow(hwnd)) targets.push_back(hwnd);
+        if (hwnd == 0 || hwnd == HWND_DESKTOP) targets = c.windows.TopLevels();
+        else if (c.windows.Find(hwnd)) targets.push_back(hwnd);
         else return FALSE;
         while (!targets.empty()) {
             HWND h = targets.back();
             targets.pop_back();
-            Window* w = c.FindWindow(h);
+            Window* w = c.windows.Find(h);
             if (!w) continue;
             w->invalid = true;
             if (fIncludeChildren || hwnd == 0 || hwnd == HWND_DESKTOP)
@@ -711,7 +682,7 @@ BOOL WinInvalidateRect(HWND hwnd, PRECTL, BOOL fIncludeChildren) {
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.FindWindow(hwnd);
+    Window* w = c.windows.Find(hwnd);
     if (!w) return FALSE;
     if (fEnable) w->style &= ~WS_DISABLED;
     else w->style |= WS_DISABLED;
