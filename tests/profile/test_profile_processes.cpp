@@ -93,10 +93,15 @@ TEST_F(ProfileTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     int midWrite = 0;
     const auto begin = std::chrono::steady_clock::now();
     // Enough rounds that many kills land inside a write, within a time budget
-    // (sanitizer builds fork slowly).
+    // (sanitizer builds fork slowly); a slow build on a busy machine gets more
+    // time until it has the few that show anything.
     const auto elapsed = [&] { return std::chrono::steady_clock::now() - begin; };
+    const auto timeLeft = [&] {
+        using std::chrono::seconds, std::chrono::milliseconds;
+        return elapsed() < milliseconds(2500) || (midWrite < 3 && elapsed() < seconds(30));
+    };
     int round = 0;
-    for (; (round < 60 || midWrite < 10) && elapsed() < std::chrono::milliseconds(2500); ++round) {
+    for (; (round < 60 || midWrite < 10) && timeLeft(); ++round) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
