@@ -12,8 +12,9 @@
 // What the table keeps true:
 // - a handle names one live object of one type; a freed slot gets a new
 //   generation, so a stale handle finds nothing;
-// - a window is in exactly one list, its parent's children or (when its parent
-//   is the desktop) the top-levels, and leaves it when it is unlinked;
+// - a window is in at most one list: its parent's children, or the top-levels
+//   when its parent is the desktop (a window under the object window is in
+//   none); it leaves that list when it is unlinked;
 // - the top-levels are in stacking order, bottom first: activating a window
 //   raises it to the end;
 // - the focus and the active window are 0 or windows of the table: unlinking
