@@ -70,7 +70,7 @@ void InitAlarmDialog(HWND hwndDlg) {
 bool SetAlarm(HWND hwndDlg) {
     AlarmActivated = Checked(hwndDlg, IDC_ALARM_ACTIVE) ? TRUE : FALSE;
     ReadNumberField(hwndDlg, IDC_ALARM_OFFSET, Offset);  // no number: the offset stays
-    LONG hour = -1, minute = -1;  // a field without a number is out of range
+    LONG hour = -1, minute = -1;                         // a field without a number is out of range
     ReadNumberField(hwndDlg, IDC_ALARM_HOUR, hour);
     ReadNumberField(hwndDlg, IDC_ALARM_MINUTE, minute);
     if (Offset < 0 || Offset > 59 || hour < 0 || hour > 12 || minute < 0 || minute > 59) return false;
@@ -113,9 +113,7 @@ bool SetAlarm(HWND hwndDlg) {
 
 MRESULT AlarmDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_INITDLG:
-            InitAlarmDialog(hwndDlg);
-            return FALSE;
+        case WM_INITDLG: InitAlarmDialog(hwndDlg); return FALSE;
 
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {

@@ -37,8 +37,7 @@ void FormatDateLine(const DATETIME& dt, const COUNTRYINFO& ci, PCHAR pszDate) {
         second = dt.month;
         third = dt.day;
     }
-    std::snprintf(pszDate, 32, szDateFormat, szNamesOfDays[dt.weekday % 7], first, sep.text, second, sep.text,
-                  third);
+    std::snprintf(pszDate, 32, szDateFormat, szNamesOfDays[dt.weekday % 7], first, sep.text, second, sep.text, third);
 }
 
 void FormatTimeLine(const DATETIME& dt, const COUNTRYINFO& ci, PCHAR pszTime) {

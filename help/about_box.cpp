@@ -6,12 +6,8 @@
 MRESULT AboutDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_COMMAND) {
         switch (SHORT1FROMMP(mp1)) {
-            case DID_OK:
-                WinDismissDlg(hwndDlg, TRUE);
-                return 0;
-            case IDC_INTERNET_INFO:
-                DisplayHelpPanel(PANEL_INTERNET_INFO);
-                return 0;
+            case DID_OK: WinDismissDlg(hwndDlg, TRUE); return 0;
+            case IDC_INTERNET_INFO: DisplayHelpPanel(PANEL_INTERNET_INFO); return 0;
             default: break;
         }
     }

@@ -43,8 +43,8 @@ void VandrelDisplay(ULONG) {
     if (StarsActive) {
         HBITMAP hbmStars = GpiLoadBitmap(hps, NULLHANDLE, StarBitmap(StarType), 0, 0);
         if (hbmStars) {
-            starsDrawn = WinDrawBitmap(hps, hbmStars, nullptr, (PPOINTL)&rectl, CLR_BACKGROUND, CLR_BACKGROUND,
-                                       DBM_STRETCH);
+            starsDrawn =
+                WinDrawBitmap(hps, hbmStars, nullptr, (PPOINTL)&rectl, CLR_BACKGROUND, CLR_BACKGROUND, DBM_STRETCH);
             GpiDeleteBitmap(hbmStars);
         }
     }

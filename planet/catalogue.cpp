@@ -10,6 +10,7 @@
 namespace {
 
 // The chooser's radio button texts, code page 437, entry 201 first.
+// clang-format off
 const char* const kPlanetNames[] = {
     "Lithium",      "Xanthra",        "Placq",          "Indigo",       "Osiris",
     "Anascera",     "DogBoy",         "Pain",           "ZitLand",      "BooRadley",
@@ -23,6 +24,7 @@ const char* const kPlanetNames[] = {
     "Perosona",     "Greeneria",      "Moddul",         "Vinora",       "Sixso",
     "Statica",      "Knightmare",
 };
+// clang-format on
 static_assert(sizeof kPlanetNames / sizeof kPlanetNames[0] == 52, "one name per entry");
 
 }  // namespace
@@ -65,7 +67,13 @@ void RandomPlanetChange() {
 
 BOOL PlanetAcceptsStars(LONG number) {
     switch (number) {
-        case 213: case 218: case 222: case 223: case 227: case 228: case 229: return FALSE;
+        case 213:
+        case 218:
+        case 222:
+        case 223:
+        case 227:
+        case 228:
+        case 229: return FALSE;
         default: return TRUE;
     }
 }

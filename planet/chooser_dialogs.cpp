@@ -71,16 +71,15 @@ MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
             // No button starts selected when the planet belongs to IDD_CHOOSER_MORE.
             return SelectCurrent(hwndDlg);
 
-        case WM_CONTROL:
-            TakeSelection(mp1);
-            return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
+        case WM_CONTROL: TakeSelection(mp1); return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
 
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {
                 case DID_OK: WinDismissDlg(hwndDlg, 1); break;
                 case DID_CANCEL: WinDismissDlg(hwndDlg, 0); break;
                 case IDC_MORE_VANDREL:
-                    if (WinDlgBox(HWND_DESKTOP, hwndDlg, SettingsDlgProc2, NULLHANDLE, IDD_CHOOSER_MORE, nullptr) == 0) {
+                    if (WinDlgBox(HWND_DESKTOP, hwndDlg, SettingsDlgProc2, NULLHANDLE, IDD_CHOOSER_MORE, nullptr) ==
+                        0) {
                         CurPlanet = OldPlanet2;
                         WinSendDlgItemMsg(hwndDlg, ULONG(OldPlanet2), BM_SETCHECK, MPFROMSHORT(TRUE), MPVOID);
                     } else {
@@ -98,13 +97,9 @@ MRESULT SettingsDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT SettingsDlgProc2(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_INITDLG:
-            KeepSquareInView(hwndDlg);
-            return SelectCurrent(hwndDlg);
+        case WM_INITDLG: KeepSquareInView(hwndDlg); return SelectCurrent(hwndDlg);
 
-        case WM_CONTROL:
-            TakeSelection(mp1);
-            return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
+        case WM_CONTROL: TakeSelection(mp1); return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
 
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {

@@ -94,15 +94,15 @@ APIRET DosResetEventSem(HEV hev, PULONG pulPostCt);
 #define QSV_VERSION_MAJOR 11u
 #define QSV_VERSION_MINOR 12u
 #define QSV_VERSION_REVISION 13u
-#define QSV_MS_COUNT 14u       // milliseconds since boot
-#define QSV_TIME_LOW 15u       // seconds since 1970-01-01 UTC, low 32 bits
-#define QSV_TIME_HIGH 16u      // and high 32 bits
-#define QSV_TOTPHYSMEM 17u     // bytes of physical memory
-#define QSV_TOTRESMEM 18u      // bytes of memory in use
-#define QSV_TOTAVAILMEM 19u    // bytes available to all processes (memory and swap)
-#define QSV_MAXPRMEM 20u       // bytes of private memory this process can allocate
-#define QSV_MAXSHMEM 21u       // bytes of shared memory this process can allocate
-#define QSV_TIMER_INTERVAL 22u // tenths of a millisecond per scheduler tick
+#define QSV_MS_COUNT 14u        // milliseconds since boot
+#define QSV_TIME_LOW 15u        // seconds since 1970-01-01 UTC, low 32 bits
+#define QSV_TIME_HIGH 16u       // and high 32 bits
+#define QSV_TOTPHYSMEM 17u      // bytes of physical memory
+#define QSV_TOTRESMEM 18u       // bytes of memory in use
+#define QSV_TOTAVAILMEM 19u     // bytes available to all processes (memory and swap)
+#define QSV_MAXPRMEM 20u        // bytes of private memory this process can allocate
+#define QSV_MAXSHMEM 21u        // bytes of shared memory this process can allocate
+#define QSV_TIMER_INTERVAL 22u  // tenths of a millisecond per scheduler tick
 #define QSV_MAX_COMP_LENGTH 23u
 #define QSV_FOREGROUND_FS_SESSION 24u
 #define QSV_FOREGROUND_PROCESS 25u
@@ -121,14 +121,14 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, ULONGLONG* pBuf, ULONG cbBuf);
 // ---------------------------------------------------------------------------
 // Dates and times of files, packed as the classic records are.
 struct FDATE {
-  USHORT day : 5;   // 1..31
-  USHORT month : 4; // 1..12
-  USHORT year : 7;  // years since 1980
+    USHORT day : 5;    // 1..31
+    USHORT month : 4;  // 1..12
+    USHORT year : 7;   // years since 1980
 };
 struct FTIME {
-  USHORT twosecs : 5; // seconds / 2
-  USHORT minutes : 6;
-  USHORT hours : 5;
+    USHORT twosecs : 5;  // seconds / 2
+    USHORT minutes : 6;
+    USHORT hours : 5;
 };
 
 // File attributes.
@@ -140,15 +140,15 @@ struct FTIME {
 #define FILE_ARCHIVED 0x0020u
 
 struct FILESTATUS {
-  FDATE fdateCreation;
-  FTIME ftimeCreation;
-  FDATE fdateLastAccess;
-  FTIME ftimeLastAccess;
-  FDATE fdateLastWrite;
-  FTIME ftimeLastWrite;
-  ULONGLONG cbFile;      // size in bytes
-  ULONGLONG cbFileAlloc; // bytes allocated on the disk
-  ULONG attrFile;        // FILE_* bits
+    FDATE fdateCreation;
+    FTIME ftimeCreation;
+    FDATE fdateLastAccess;
+    FTIME ftimeLastAccess;
+    FDATE fdateLastWrite;
+    FTIME ftimeLastWrite;
+    ULONGLONG cbFile;       // size in bytes
+    ULONGLONG cbFileAlloc;  // bytes allocated on the disk
+    ULONG attrFile;         // FILE_* bits
 };
 typedef FILESTATUS* PFILESTATUS;
 
@@ -197,11 +197,11 @@ APIRET CpEnterConfigHome(PCSZ pszName, PSZ pBuf, ULONG cbBuf);
 #define FSIL_ALLOC 1u
 
 struct FSALLOCATE {
-  ULONG idFileSystem;
-  ULONGLONG cSectorUnit; // sectors per allocation unit
-  ULONGLONG cUnit;       // allocation units in all
-  ULONGLONG cUnitAvail;  // allocation units the user can still write
-  USHORT cbSector;       // bytes per sector
+    ULONG idFileSystem;
+    ULONGLONG cSectorUnit;  // sectors per allocation unit
+    ULONGLONG cUnit;        // allocation units in all
+    ULONGLONG cUnitAvail;   // allocation units the user can still write
+    USHORT cbSector;        // bytes per sector
 };
 typedef FSALLOCATE* PFSALLOCATE;
 
@@ -214,15 +214,15 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf);
 // Clock
 // ---------------------------------------------------------------------------
 struct DATETIME {
-  UCHAR hours;      // 0..23, local time
-  UCHAR minutes;
-  UCHAR seconds;
-  UCHAR hundredths;
-  UCHAR day;        // 1..31
-  UCHAR month;      // 1..12
-  USHORT year;      // e.g. 2024
-  SHORT timezone;   // minutes west of UTC (UTC+1 gives -60)
-  UCHAR weekday;    // 0 = Sunday
+    UCHAR hours;  // 0..23, local time
+    UCHAR minutes;
+    UCHAR seconds;
+    UCHAR hundredths;
+    UCHAR day;       // 1..31
+    UCHAR month;     // 1..12
+    USHORT year;     // e.g. 2024
+    SHORT timezone;  // minutes west of UTC (UTC+1 gives -60)
+    UCHAR weekday;   // 0 = Sunday
 };
 typedef DATETIME* PDATETIME;
 
@@ -232,8 +232,8 @@ APIRET DosGetDateTime(DATETIME* pdt);
 // Country conventions
 // ---------------------------------------------------------------------------
 struct COUNTRYCODE {
-  ULONG country;  // 0 = the user's current settings
-  ULONG codepage; // 0 = the current code page (437)
+    ULONG country;   // 0 = the user's current settings
+    ULONG codepage;  // 0 = the current code page (437)
 };
 typedef COUNTRYCODE* PCOUNTRYCODE;
 
@@ -247,20 +247,20 @@ typedef COUNTRYCODE* PCOUNTRYCODE;
 #define TIMEFMT_24_HOUR 1u
 
 struct COUNTRYINFO {
-  ULONG country;   // international dialling code of the country
-  ULONG codepage;
-  ULONG fsDateFmt; // DATEFMT_*
-  CHAR szCurrency[5];
-  CHAR szThousandsSeparator[2];
-  CHAR szDecimal[2];
-  CHAR szDateSeparator[2];
-  CHAR szTimeSeparator[2];
-  UCHAR fsCurrencyFmt; // bit 0: symbol follows the value; bit 1: space between
-  UCHAR cDecimalPlace; // decimals of a currency amount
-  UCHAR fsTimeFmt;     // bit 0: 24-hour clock
-  USHORT abReserved1[2];
-  CHAR szDataSeparator[2];
-  USHORT abReserved2[5];
+    ULONG country;  // international dialling code of the country
+    ULONG codepage;
+    ULONG fsDateFmt;  // DATEFMT_*
+    CHAR szCurrency[5];
+    CHAR szThousandsSeparator[2];
+    CHAR szDecimal[2];
+    CHAR szDateSeparator[2];
+    CHAR szTimeSeparator[2];
+    UCHAR fsCurrencyFmt;  // bit 0: symbol follows the value; bit 1: space between
+    UCHAR cDecimalPlace;  // decimals of a currency amount
+    UCHAR fsTimeFmt;      // bit 0: 24-hour clock
+    USHORT abReserved1[2];
+    CHAR szDataSeparator[2];
+    USHORT abReserved2[5];
 };
 typedef COUNTRYINFO* PCOUNTRYINFO;
 

@@ -350,9 +350,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // ---------------------------------------------------------------- windows
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG flStyleClient, HMODULE hmod, ULONG idResources,
-                        PHWND phwndClient);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG flStyleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient);
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
@@ -368,8 +367,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index);  // QWS_ID gives the window 
 #define QWS_ID (-1)
 BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
-                        ULONG fs);
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs);
 HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl);
 HWND WinQueryFocus(HWND hwndDesktop);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
@@ -412,8 +410,7 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE hmod, ULONG id, LONG lWidth, LONG lHeight
 BOOL GpiDeleteBitmap(HBITMAP hbm);
 // With DBM_STRETCH pptlDst points to a RECTL and the whole source (or
 // pwrcSrc) is stretched into it; otherwise it is the lower-left point.
-BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG clrFore,
-                   LONG clrBack, ULONG fl);
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG clrFore, LONG clrBack, ULONG fl);
 HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
 BOOL WinDestroyPointer(HPOINTER hptr);
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fCopy);
@@ -421,8 +418,7 @@ BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
 HPOINTER WinQueryPointer(HWND hwndDesktop);
 
 // ---------------------------------------------------------------- dialogs and messages
-ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
-                PVOID pCreateParams);
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams);
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
@@ -439,8 +435,8 @@ typedef PVOID PHELPTABLE;
 #define PHELPTABLE_FROM_RESOURCE(id) ((PHELPTABLE)(std::uintptr_t)(0xFFFF0000u | (USHORT)(id)))
 
 struct HELPINIT {
-    ULONG cb;                   // sizeof(HELPINIT)
-    ULONG ulReturnCode;         // 0 on success, else HMERR_*
+    ULONG cb;            // sizeof(HELPINIT)
+    ULONG ulReturnCode;  // 0 on success, else HMERR_*
     PSZ pszTutorialName;
     PHELPTABLE phtHelpTable;
     HMODULE hmodHelpTableModule;
@@ -449,15 +445,15 @@ struct HELPINIT {
     ULONG idActionBar;
     PSZ pszHelpWindowTitle;
     ULONG fShowPanelId;
-    PSZ pszHelpLibraryName;     // a bare name is looked for beside the program, then in its data folder
+    PSZ pszHelpLibraryName;  // a bare name is looked for beside the program, then in its data folder
 };
 typedef HELPINIT* PHELPINIT;
 
 // Return codes in ulReturnCode, and the error codes HM_ERROR carries in mp1.
 #define HMERR_NO_FRAME_WND_IN_CHAIN 0x00001001u
 #define HMERR_INVALID_ASSOC_APP_WND 0x00001002u
-#define HMERR_LOAD_LIBRARY 0x00001003u     // the help library is missing or unreadable
-#define HMERR_LIBRARY_FORMAT 0x00001004u   // the help library does not parse
+#define HMERR_LOAD_LIBRARY 0x00001003u    // the help library is missing or unreadable
+#define HMERR_LIBRARY_FORMAT 0x00001004u  // the help library does not parse
 #define HMERR_NO_HELP_TABLE 0x00001005u
 #define HMERR_PANEL_NOT_FOUND 0x00001006u
 #define HMERR_NO_EXT_HELP 0x00001007u

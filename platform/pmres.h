@@ -164,9 +164,9 @@ enum CONTROLCLASS : USHORT {
 // Bitmap and icon statics name their image as "#<resource id>".
 struct DLGCONTROLDEF {
     CONTROLCLASS cls;
-    ULONG style;     // WS_* | SS_*/BS_*/ES_*/CBS_* | DT_*
+    ULONG style;  // WS_* | SS_*/BS_*/ES_*/CBS_* | DT_*
     SHORT x, y, cx, cy;
-    LONG id;         // may be -1 or a repeated 9999 for controls nobody addresses
+    LONG id;  // may be -1 or a repeated 9999 for controls nobody addresses
     const char* text;
     const char* font;  // presentation parameter "8.Helv", or nullptr
     LONG foreground;   // presentation parameter colour, RGB_OF(...) or RGB_NONE
@@ -177,8 +177,8 @@ struct DLGCONTROLDEF {
 struct DLGTEMPLATEDEF {
     ULONG id;
     const char* title;
-    ULONG style;     // WS_* and FS_* of the frame
-    ULONG fcf;       // frame creation flags (FCF_TITLEBAR, FCF_SYSMENU)
+    ULONG style;  // WS_* and FS_* of the frame
+    ULONG fcf;    // frame creation flags (FCF_TITLEBAR, FCF_SYSMENU)
     SHORT x, y, cx, cy;
     const char* font;  // the dialog's font, "8.Helv"; nullptr for the default
     const DLGCONTROLDEF* controls;

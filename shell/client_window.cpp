@@ -178,9 +178,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
         case WM_DESTROY: return 0;
 
-        case WM_MOUSEMOVE:
-            WinSetPointer(HWND_DESKTOP, PlanetPointer);
-            return 0;
+        case WM_MOUSEMOVE: WinSetPointer(HWND_DESKTOP, PlanetPointer); return 0;
 
         case WM_BUTTON1DOWN:
             if (!WinQueryFocus(HWND_DESKTOP)) WinSetFocus(HWND_DESKTOP, hwndClient);
@@ -192,9 +190,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             else Direction = Direction ? 0 : 1;
             return 0;
 
-        case WM_BUTTON2DOWN:
-            NextPlanet();
-            return 0;
+        case WM_BUTTON2DOWN: NextPlanet(); return 0;
 
         case WM_BUTTON2DBLCLK:
             // The first click of the double click already moved on a planet;
@@ -203,9 +199,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             PlanetChooserSequence(hwnd);
             return 0;
 
-        case WM_COMMAND:
-            ClientCommand(hwnd, mp1, mp2);
-            return 0;
+        case WM_COMMAND: ClientCommand(hwnd, mp1, mp2); return 0;
 
         case HM_ERROR:
             WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "The on-line help system has encountered an error...",

@@ -60,8 +60,7 @@ void StarChoice(HWND hwnd, SHORT chosen) {
     }
     StarsActive = 1;
     CheckMenuItem(hwnd, IDM_STARS_NONE, FALSE);
-    for (SHORT item : {IDM_STARS_TYPE1, IDM_STARS_TYPE2, IDM_STARS_TYPE3})
-        CheckMenuItem(hwnd, item, item == chosen);
+    for (SHORT item : {IDM_STARS_TYPE1, IDM_STARS_TYPE2, IDM_STARS_TYPE3}) CheckMenuItem(hwnd, item, item == chosen);
     StarType = chosen;
 }
 

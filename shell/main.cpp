@@ -64,8 +64,8 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    ULONG flCreate = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON |
-                     FCF_ACCELTABLE;
+    ULONG flCreate =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
     int rc = 1;
     QMSG qmsg{};
     ULONG DriveNumber = 0, DriveMap = 0;
@@ -101,8 +101,8 @@ int main(int argc, char* argv[]) {
 
     // The client's WM_CREATE runs in here.  The frame has no size yet; it is
     // placed and first shown below, once the swap path is final.
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flCreate, "FF_Window", nullptr, 4, 0, ID_RESOURCE,
-                                   &hwndClient);
+    hwndFrame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flCreate, "FF_Window", nullptr, 4, 0, ID_RESOURCE, &hwndClient);
     if (!hwndFrame) {
         DisplayMessage(hab, IDS_NO_WINDOWS);
         goto shutdown;
@@ -128,7 +128,8 @@ int main(int argc, char* argv[]) {
     // The swap directory must exist and hold SWAPPER.DAT.  The probe moves
     // the current directory, so the drive and directory are put back after.
     DosQueryCurrentDisk(&DriveNumber, &DriveMap);
-    if (DosQueryCurrentDir(DriveNumber, reinterpret_cast<PBYTE>(DirPath.data()), &DirPathLen) == ERROR_BUFFER_OVERFLOW) {
+    if (DosQueryCurrentDir(DriveNumber, reinterpret_cast<PBYTE>(DirPath.data()), &DirPathLen) ==
+        ERROR_BUFFER_OVERFLOW) {
         DirPath.resize(DirPathLen);
         DosQueryCurrentDir(DriveNumber, reinterpret_cast<PBYTE>(DirPath.data()), &DirPathLen);
     }
@@ -173,8 +174,8 @@ int main(int argc, char* argv[]) {
             WinStartTimer(hab, hwndClient, ID_STATS_TIMER, kStatsTimerPeriod))
             break;
         WinMessageBox(HWND_DESKTOP, hwndClient,
-                      "I regretfully must notify you of the following:\nToo many clocks or timers!!!", "Vandrel v1.1", 0,
-                      MB_OK | MB_WARNING);
+                      "I regretfully must notify you of the following:\nToo many clocks or timers!!!", "Vandrel v1.1",
+                      0, MB_OK | MB_WARNING);
     }
 
     InitHelp();

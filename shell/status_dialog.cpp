@@ -15,9 +15,9 @@ struct StatusStep {
     const char* text;
 };
 const StatusStep kStatusTexts[] = {
-    {2, "Initializing Options..."},     {4, "Initializing Fonts..."},   {6, "Initializing Colors..."},
-    {8, "Initializing Statistics..."},  {11, "Initializing Alarms..."}, {13, "Initializing Speed..."},
-    {16, "Initializing Rotation..."},   {20, "Constructing Vandrel..."},
+    {2, "Initializing Options..."},    {4, "Initializing Fonts..."},    {6, "Initializing Colors..."},
+    {8, "Initializing Statistics..."}, {11, "Initializing Alarms..."},  {13, "Initializing Speed..."},
+    {16, "Initializing Rotation..."},  {20, "Constructing Vandrel..."},
 };
 
 // The pause of one step.  The count of passes follows the old rule (each

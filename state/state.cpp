@@ -76,10 +76,10 @@ Shared<float> StartingSwapSize;
 float AmountResGraphSize, AmountFreeGraphSize, AmountAvailGraphSize, AmountAllocGraphSize, SwapGraphSize;
 float DriveAvail[10];
 
-float AmtResGraphArray[50], AmtFreeGraphArray[50], AmtAvailGraphArray[50], AmtAllocGraphArray[50],
-    SwapGraphArray[50], DriveCGraphArray[50];
-SHORT AmtResColorArray[50], AmtFreeColorArray[50], AmtAvailColorArray[50], AmtAllocColorArray[50],
-    SwapColorArray[50], DriveCColorArray[50];
+float AmtResGraphArray[50], AmtFreeGraphArray[50], AmtAvailGraphArray[50], AmtAllocGraphArray[50], SwapGraphArray[50],
+    DriveCGraphArray[50];
+SHORT AmtResColorArray[50], AmtFreeColorArray[50], AmtAvailColorArray[50], AmtAllocColorArray[50], SwapColorArray[50],
+    DriveCColorArray[50];
 
 Shared<DATETIME> datetime;
 AlarmTime Alarm1;

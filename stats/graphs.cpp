@@ -11,9 +11,9 @@ namespace {
 
 // Bar percentage texts by line; each is cut to 11 characters when drawn.
 const char* const kBarFormats[15] = {
-    " %2.0f%% res. ",    " %2.0f%% free ",    " %2.0f%% avail. ",  " %2.0f%% alloc. ",  " %2.0f%% swap ",
-    " %2.0f%% Drv. C ",  " %2.0f%% Drv. D ",  " %2.0f%% Drv. E ",  " %2.0f%% Drv. F ",  " %2.0f%% Drv. G ",
-    " %2.0f%% Drv. H ",  " %2.0f%% Drv. I ",  " %2.0f%% Drv. J ",  " %2.0f%% Drv. K ",  " %2.0f%% Drv. L ",
+    " %2.0f%% res. ",   " %2.0f%% free ",   " %2.0f%% avail. ", " %2.0f%% alloc. ", " %2.0f%% swap ",
+    " %2.0f%% Drv. C ", " %2.0f%% Drv. D ", " %2.0f%% Drv. E ", " %2.0f%% Drv. F ", " %2.0f%% Drv. G ",
+    " %2.0f%% Drv. H ", " %2.0f%% Drv. I ", " %2.0f%% Drv. J ", " %2.0f%% Drv. K ", " %2.0f%% Drv. L ",
 };
 constexpr SHORT kBarCount = sizeof kBarFormats / sizeof kBarFormats[0];
 constexpr LONG kBarTextField = 11;

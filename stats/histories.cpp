@@ -29,13 +29,9 @@ float DriveCUsed() {
 
 }  // namespace
 
-float* HistorySamples(int quantity) {
-    return quantity >= 0 && quantity < kQuantities ? kSamples[quantity] : nullptr;
-}
+float* HistorySamples(int quantity) { return quantity >= 0 && quantity < kQuantities ? kSamples[quantity] : nullptr; }
 
-SHORT* HistoryColors(int quantity) {
-    return quantity >= 0 && quantity < kQuantities ? kColors[quantity] : nullptr;
-}
+SHORT* HistoryColors(int quantity) { return quantity >= 0 && quantity < kQuantities ? kColors[quantity] : nullptr; }
 
 void InitHistories() {
     for (int k = 0; k < kQuantities; ++k) {

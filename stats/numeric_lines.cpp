@@ -15,11 +15,10 @@ struct Line {
 
 // The blanks are part of the labels: they wipe what a longer line left.
 constexpr Line kLines[15] = {
-    {" Kb resident   ", 15},     {" Kb free       ", 15},   {" Kb avail.         ", 19},
-    {" Kb to alloc.    ", 17},   {" Kb swap file  ", 15},   {" Kb Avail on C  ", 16},
-    {" Kb Avail on D  ", 16},    {" Kb Avail on E   ", 17}, {" Kb Avail on F  ", 16},
-    {" Kb Avail on G   ", 17},   {" Kb Avail on H   ", 17}, {" Kb Avail on I   ", 17},
-    {" Kb Avail on J   ", 17},   {" Kb Avail on K   ", 17}, {" Kb Avail on L   ", 17},
+    {" Kb resident   ", 15},   {" Kb free       ", 15},   {" Kb avail.         ", 19}, {" Kb to alloc.    ", 17},
+    {" Kb swap file  ", 15},   {" Kb Avail on C  ", 16},  {" Kb Avail on D  ", 16},    {" Kb Avail on E   ", 17},
+    {" Kb Avail on F  ", 16},  {" Kb Avail on G   ", 17}, {" Kb Avail on H   ", 17},   {" Kb Avail on I   ", 17},
+    {" Kb Avail on J   ", 17}, {" Kb Avail on K   ", 17}, {" Kb Avail on L   ", 17},
 };
 
 constexpr bool LabelLengthsHold() {
@@ -68,10 +67,8 @@ void NumFormatting2(PCHAR pchResult, float ulTempValue) {
     // The whole float, as it holds the value: today's disks and memories
     // pass ten digits.  Below 0 and NaN are 0; beyond 64 bits saturates.
     ULONGLONG value = 0;
-    if (ulTempValue >= 18446744073709551616.0f)
-        value = ~0ULL;
-    else if (ulTempValue >= 1.0f)
-        value = static_cast<ULONGLONG>(ulTempValue);
+    if (ulTempValue >= 18446744073709551616.0f) value = ~0ULL;
+    else if (ulTempValue >= 1.0f) value = static_cast<ULONGLONG>(ulTempValue);
     char digits[20];
     int count = 0;
     do {
@@ -119,10 +116,8 @@ void DrawNumericLine(HPS hps, SHORT mode, PCHAR szBuffer, BOOL graphFollows) {
     const Figure figure = FigureOf(mode);
     GpiSetColor(hps, FigureColor(mode, figure));
 
-    if (figure.available)
-        NumFormatting2(szBuffer, static_cast<float>(figure.kb));
-    else
-        std::strcpy(szBuffer, "-");  // no figure to show
+    if (figure.available) NumFormatting2(szBuffer, static_cast<float>(figure.kb));
+    else std::strcpy(szBuffer, "-");  // no figure to show
     const std::size_t numberLength = std::strlen(szBuffer);
     std::strcat(szBuffer, line.label);
 

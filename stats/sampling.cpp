@@ -26,9 +26,7 @@ double Value(int position) {
 // that could not be read.
 double ShareOf(double kb, double share) { return std::isnan(kb) ? std::nan("") : share; }
 
-void QuerySystemValues() {
-    DosQuerySysInfo(QSV_PAGE_SIZE, QSV_MAXSHMEM, ulFreeMemory, ulFreeMemoryLen);
-}
+void QuerySystemValues() { DosQuerySysInfo(QSV_PAGE_SIZE, QSV_MAXSHMEM, ulFreeMemory, ulFreeMemoryLen); }
 
 // Bytes into Kb by a divisor.  A divisor that is not positive (no page size
 // was ever read) gives nothing rather than an infinite figure.
@@ -100,10 +98,8 @@ void MemoryAndSwapSample() {
     AmountAvailGraphSize = static_cast<float>(ShareOf(AmountAvail, Capped(AmountAvail, StartingAmountAvail)));
     AmountAllocGraphSize = static_cast<float>(ShareOf(AmountAlloc, Capped(AmountAlloc, StartingAmountAlloc)));
 
-    if (SwapFileCalcType)
-        SwapGraphSize = static_cast<float>(ShareOf(ulSwapSize, Capped(ulSwapSize, AmountTotal)));
-    else
-        SwapGraphSize = static_cast<float>(ShareOf(ulSwapSize, StartingSizeFraction(StartingSwapSize, ulSwapSize)));
+    if (SwapFileCalcType) SwapGraphSize = static_cast<float>(ShareOf(ulSwapSize, Capped(ulSwapSize, AmountTotal)));
+    else SwapGraphSize = static_cast<float>(ShareOf(ulSwapSize, StartingSizeFraction(StartingSwapSize, ulSwapSize)));
 }
 
 float ComputeFree(SHORT DriveNum, SHORT Index) {

@@ -7,8 +7,8 @@
 #include "platform/pm.h"
 
 // sampling.cpp
-void CreationBaseline();   // page size, available and allocatable memory at window creation
-void ShowBaseline();       // the swap file's size whenever the window is shown or hidden
+void CreationBaseline();  // page size, available and allocatable memory at window creation
+void ShowBaseline();      // the swap file's size whenever the window is shown or hidden
 void MemoryAndSwapSample();
 // Percentage of the drive's units that are free; DriveAvail[Index] gets its
 // free Kb.  A drive that cannot be queried gives kNoDriveFigure and 0 Kb.
@@ -55,14 +55,14 @@ LONG ThresholdColor(SHORT mode, SHORT DriveLevel);
 void DrawNumericLine(HPS hps, SHORT mode, PCHAR szBuffer, BOOL graphFollows);
 
 // histories.cpp
-void InitHistories();      // all 50 entries of the twelve arrays, at window creation
+void InitHistories();  // all 50 entries of the twelve arrays, at window creation
 void HistoryStep();
 float* HistorySamples(int quantity);  // 0 resident ... 5 drive C; nullptr outside
 SHORT* HistoryColors(int quantity);
 
 // graphs.cpp
 inline constexpr LONG kHistoryGraphLeft = 249;  // the graph's outline, left side
-void HistoryGraph(HPS hps, int quantity);   // after the numeric line, in its colour
+void HistoryGraph(HPS hps, int quantity);       // after the numeric line, in its colour
 void StatsBar(HPS hps, SHORT mode, PCHAR szBuffer);
 void Mountains(HPS hps);
 // A computed coordinate as the drawing calls take it: truncated toward zero,

@@ -54,8 +54,8 @@ LocalTime ToLocal(std::int64_t unixSeconds) {
   std::tm tm{};
   std::lock_guard lock(g_zoneMutex);
   localtime_r(&t, &tm);
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,   tm.tm_hour,
-                   tm.tm_min,         tm.tm_sec,     tm.tm_wday,   tm.tm_gmtoff};
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                   tm.tm_min,         tm.tm_sec,     tm.tm_wday, tm.tm_gmtoff};
 }
 
 }  // namespace cp

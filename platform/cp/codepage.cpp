@@ -25,8 +25,7 @@ unsigned char Cp437Upper(unsigned char c) {
 bool Cp437EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Cp437Upper(static_cast<unsigned char>(a[i])) != Cp437Upper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (Cp437Upper(static_cast<unsigned char>(a[i])) != Cp437Upper(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 

@@ -74,16 +74,27 @@ enum class Part { None, Day, Month, Year, Hour, Minute };
 
 Part DatePart(char c) {
   switch (c) {
-    case 'd': case 'e': return Part::Day;
-    case 'm': case 'b': case 'B': case 'h': return Part::Month;
-    case 'y': case 'Y': case 'C': case 'G': case 'g': return Part::Year;
+    case 'd':
+    case 'e': return Part::Day;
+    case 'm':
+    case 'b':
+    case 'B':
+    case 'h': return Part::Month;
+    case 'y':
+    case 'Y':
+    case 'C':
+    case 'G':
+    case 'g': return Part::Year;
     default: return Part::None;
   }
 }
 
 Part TimePart(char c) {
   switch (c) {
-    case 'H': case 'I': case 'k': case 'l': return Part::Hour;
+    case 'H':
+    case 'I':
+    case 'k':
+    case 'l': return Part::Hour;
     case 'M': return Part::Minute;
     default: return Part::None;
   }
@@ -91,8 +102,7 @@ Part TimePart(char c) {
 
 bool IsAsciiPunct(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return u > 0x20 && u < 0x7F && !((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
-                                   (u >= 'a' && u <= 'z'));
+  return u > 0x20 && u < 0x7F && !((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'));
 }
 
 // The first ASCII punctuation of the literal text between two fields
@@ -168,9 +178,7 @@ DateTimeConventions ConventionsFromFormats(std::string_view dFmtIn, std::string_
     if (DatePart(f.conv) != Part::None) dates.push_back(f);
   if (!dates.empty()) {
     const Part first = DatePart(dates[0].conv);
-    c.dateOrder = first == Part::Year ? DATEFMT_YY_MM_DD
-                  : first == Part::Day ? DATEFMT_DD_MM_YY
-                                       : DATEFMT_MM_DD_YY;
+    c.dateOrder = first == Part::Year ? DATEFMT_YY_MM_DD : first == Part::Day ? DATEFMT_DD_MM_YY : DATEFMT_MM_DD_YY;
   }
   const char dateFallback = c.dateOrder == DATEFMT_YY_MM_DD ? '-' : '/';
   c.dateSeparator = dateFallback;
@@ -211,8 +219,8 @@ APIRET DosQueryCtryInfo(ULONG cb, COUNTRYCODE* pcc, COUNTRYINFO* pci, PULONG pcb
   COUNTRYINFO ci{};
   ci.country = country;
   ci.codepage = 437;
-  const cp::DateTimeConventions dt = cp::ConventionsFromFormats(
-      nl_langinfo(D_FMT), nl_langinfo(T_FMT), nl_langinfo(T_FMT_AMPM));
+  const cp::DateTimeConventions dt =
+      cp::ConventionsFromFormats(nl_langinfo(D_FMT), nl_langinfo(T_FMT), nl_langinfo(T_FMT_AMPM));
   ci.fsDateFmt = dt.dateOrder;
   ci.szDateSeparator[0] = dt.dateSeparator;
   ci.szTimeSeparator[0] = dt.timeSeparator;
@@ -236,8 +244,7 @@ APIRET DosQueryCtryInfo(ULONG cb, COUNTRYCODE* pcc, COUNTRYINFO* pci, PULONG pcb
   const char* digits = nl_langinfo(FRAC_DIGITS);
   if (precedes && *precedes == 0) ci.fsCurrencyFmt |= 1;
   if (bySpace && *bySpace == 1) ci.fsCurrencyFmt |= 2;
-  ci.cDecimalPlace =
-      digits && *digits != CHAR_MAX && *digits >= 0 && *digits <= 9 ? static_cast<UCHAR>(*digits) : 2;
+  ci.cDecimalPlace = digits && *digits != CHAR_MAX && *digits >= 0 && *digits <= 9 ? static_cast<UCHAR>(*digits) : 2;
 
   const ULONG n = cb < sizeof ci ? cb : static_cast<ULONG>(sizeof ci);
   std::memcpy(pci, &ci, n);

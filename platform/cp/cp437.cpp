@@ -11,13 +11,16 @@ namespace {
 
 // 0x00-0x1F: the graphic symbols, except NUL, tab, newline and carriage
 // return, which stay control characters so texts keep their layout.
+// clang-format off
 constexpr char32_t kLow[32] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x0009, 0x000A, 0x2642, 0x2640, 0x000D, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
+// clang-format on
 
+// clang-format off
 constexpr char32_t kHigh[128] = {
     // 0x80
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
@@ -44,94 +47,95 @@ constexpr char32_t kHigh[128] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // Characters that people type for a code page 437 one under another code
 // point (Greek beta for the sharp s, the micro sign's Greek twin, ...), and the
 // raw control characters whose bytes show as symbols.
 constexpr std::pair<char32_t, unsigned char> kAliases[] = {
-    {0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x2126, 0xEA}, {0x2211, 0xE4}, {0x03D5, 0xED},
-    {0x2205, 0xED}, {0x2208, 0xEE}, {0x007F, 0x7F},
+    {0x03B2, 0xE1}, {0x03BC, 0xE6}, {0x2126, 0xEA}, {0x2211, 0xE4},
+    {0x03D5, 0xED}, {0x2205, 0xED}, {0x2208, 0xEE}, {0x007F, 0x7F},
 };
 
 constexpr char32_t ToUnicode(unsigned char b) {
-    if (b < 0x20) return kLow[b];
-    if (b == 0x7F) return 0x2302;
-    if (b < 0x80) return b;
-    return kHigh[b - 0x80];
+  if (b < 0x20) return kLow[b];
+  if (b == 0x7F) return 0x2302;
+  if (b < 0x80) return b;
+  return kHigh[b - 0x80];
 }
 
 // Sorted by code point for a binary search.
 struct ReverseTable {
-    std::array<std::pair<char32_t, unsigned char>, 256 + std::size(kAliases) + 32> entries{};
-    std::size_t size = 0;
+  std::array<std::pair<char32_t, unsigned char>, 256 + std::size(kAliases) + 32> entries{};
+  std::size_t size = 0;
 
-    ReverseTable() {
-        for (int b = 0; b < 256; ++b)
-            entries[size++] = {ToUnicode(static_cast<unsigned char>(b)), static_cast<unsigned char>(b)};
-        for (auto a : kAliases) entries[size++] = a;
-        // A raw control character typed in keeps its byte.
-        for (int b = 1; b < 32; ++b)
-            if (kLow[b] != char32_t(b)) entries[size++] = {char32_t(b), static_cast<unsigned char>(b)};
-        std::sort(entries.begin(), entries.begin() + size);
-    }
+  ReverseTable() {
+    for (int b = 0; b < 256; ++b)
+      entries[size++] = {ToUnicode(static_cast<unsigned char>(b)), static_cast<unsigned char>(b)};
+    for (auto a : kAliases) entries[size++] = a;
+    // A raw control character typed in keeps its byte.
+    for (int b = 1; b < 32; ++b)
+      if (kLow[b] != char32_t(b)) entries[size++] = {char32_t(b), static_cast<unsigned char>(b)};
+    std::sort(entries.begin(), entries.begin() + size);
+  }
 };
 
 void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 // Decodes one code point at s[i], advancing i; returns false for malformed
 // input (overlong forms, surrogates, truncated sequences), consuming one byte.
 bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    int extra;
-    char32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        ++i;
-        return true;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        extra = 1, min = 0x80, cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2, min = 0x800, cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3, min = 0x10000, cp = b0 & 0x07;
-    } else {
-        ++i;
-        return false;
-    }
-    if (i + extra >= s.size()) {
-        ++i;
-        return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return false;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += extra + 1;
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int extra;
+  char32_t min;
+  if (b0 < 0x80) {
+    cp = b0;
+    ++i;
     return true;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    extra = 1, min = 0x80, cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2, min = 0x800, cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3, min = 0x10000, cp = b0 & 0x07;
+  } else {
+    ++i;
+    return false;
+  }
+  if (i + extra >= s.size()) {
+    ++i;
+    return false;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return false;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return false;
+  }
+  i += extra + 1;
+  return true;
 }
 
 }  // namespace
@@ -139,29 +143,29 @@ bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
 char32_t Cp437ToUnicode(unsigned char byte) { return ToUnicode(byte); }
 
 std::string Cp437ToUtf8(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size());
-    for (char ch : cp437) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(ch)));
-    return out;
+  std::string out;
+  out.reserve(cp437.size());
+  for (char ch : cp437) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(ch)));
+  return out;
 }
 
 std::string Utf8ToCp437(std::string_view utf8) {
-    static const ReverseTable table;
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        char32_t cp;
-        if (!DecodeUtf8(utf8, i, cp)) {
-            out += '?';
-            continue;
-        }
-        const auto* begin = table.entries.begin();
-        const auto* end = begin + table.size;
-        const auto* it = std::lower_bound(begin, end, std::pair<char32_t, unsigned char>{cp, 0});
-        out += (it != end && it->first == cp) ? static_cast<char>(it->second) : '?';
+  static const ReverseTable table;
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp;
+    if (!DecodeUtf8(utf8, i, cp)) {
+      out += '?';
+      continue;
     }
-    return out;
+    const auto* begin = table.entries.begin();
+    const auto* end = begin + table.size;
+    const auto* it = std::lower_bound(begin, end, std::pair<char32_t, unsigned char>{cp, 0});
+    out += (it != end && it->first == cp) ? static_cast<char>(it->second) : '?';
+  }
+  return out;
 }
 
 }  // namespace cp

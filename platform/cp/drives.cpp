@@ -80,8 +80,7 @@ std::shared_ptr<Probe> StartProbe(const std::string& path) {
     }
     // One still within its time is shared; one past it has hung, and
     // waiting on it again would only make the caller wait for nothing.
-    if (!done)
-      return std::chrono::steady_clock::now() - running->started < kProbeTimeout ? running : nullptr;
+    if (!done) return std::chrono::steady_clock::now() - running->started < kProbeTimeout ? running : nullptr;
     reg.running.erase(it);
   }
   auto probe = std::make_shared<Probe>();
@@ -100,8 +99,7 @@ ProbeResult WaitProbe(const std::shared_ptr<Probe>& probe, struct statvfs* out,
                       std::chrono::steady_clock::time_point deadline) {
   if (!probe) return ProbeResult::TimedOut;
   std::unique_lock<std::mutex> lock(probe->m);
-  if (!probe->cv.wait_until(lock, deadline, [&] { return probe->done; }))
-    return ProbeResult::TimedOut;
+  if (!probe->cv.wait_until(lock, deadline, [&] { return probe->done; })) return ProbeResult::TimedOut;
   if (probe->rc != 0) return ProbeResult::Failed;
   *out = probe->st;
   return ProbeResult::Ok;
@@ -127,12 +125,10 @@ std::string Unescape(std::string_view s) {
 // memory, images, desktop helpers).
 bool IsPseudo(const std::string& type) {
   static const std::set<std::string> kPseudo = {
-      "proc",      "sysfs",      "devtmpfs",   "devpts",    "tmpfs",    "ramfs",
-      "cgroup",    "cgroup2",    "overlay",    "squashfs",  "fuse",     "autofs",
-      "mqueue",    "hugetlbfs",  "debugfs",    "tracefs",   "securityfs", "pstore",
-      "bpf",       "efivarfs",   "configfs",   "fusectl",   "binfmt_misc", "rpc_pipefs",
-      "nsfs",      "selinuxfs",  "nfsd",       "devfs",     "usbfs",    "sockfs",
-      "pipefs",    "cpuset",     "rootfs",     "none"};
+      "proc",     "sysfs",    "devtmpfs", "devpts",  "tmpfs",       "ramfs",      "cgroup",  "cgroup2",    "overlay",
+      "squashfs", "fuse",     "autofs",   "mqueue",  "hugetlbfs",   "debugfs",    "tracefs", "securityfs", "pstore",
+      "bpf",      "efivarfs", "configfs", "fusectl", "binfmt_misc", "rpc_pipefs", "nsfs",    "selinuxfs",  "nfsd",
+      "devfs",    "usbfs",    "sockfs",   "pipefs",  "cpuset",      "rootfs",     "none"};
   if (kPseudo.count(type)) return true;
   // FUSE helpers (gvfs, portals, lxcfs ...) are not drives; sshfs is a
   // real remote filesystem.
@@ -154,8 +150,7 @@ DriveMap BuildDriveMap(const std::string& text) {
     const MountEntry& e = all[index];
     if (point == "/" || IsPseudo(e.fsType) || e.device == rootDevice) continue;
     auto [it, inserted] = byDevice.emplace(e.device, point);
-    if (!inserted && (point.size() < it->second.size() ||
-                      (point.size() == it->second.size() && point < it->second)))
+    if (!inserted && (point.size() < it->second.size() || (point.size() == it->second.size() && point < it->second)))
       it->second = point;
   }
   std::vector<std::string> candidates;
@@ -192,8 +187,8 @@ struct MapCache {
   bool valid = false;
   std::string text;
   DriveMap map;
-  int fd = -1;          // the open mount table, when it is the kernel's
-  std::string path;     // of fd
+  int fd = -1;       // the open mount table, when it is the kernel's
+  std::string path;  // of fd
   std::chrono::steady_clock::time_point readAt{};
 };
 MapCache& Cache() {
@@ -242,8 +237,7 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
     // id parent major:minor root mountpoint options [optional...] - type source super
     std::size_t sep = 6;
     while (sep < f.size() && f[sep] != "-") ++sep;
-    if (f.size() < 7 || sep + 1 >= f.size() || f[2].find(':') == std::string_view::npos)
-      continue;
+    if (f.size() < 7 || sep + 1 >= f.size() || f[2].find(':') == std::string_view::npos) continue;
     MountEntry e;
     e.device = std::string(f[2]);
     e.mountPoint = Unescape(f[4]);
@@ -307,8 +301,7 @@ void ForgetDriveMap() {
   CloseTableLocked(cache);
 }
 
-ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out,
-                         std::chrono::steady_clock::time_point deadline) {
+ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out, std::chrono::steady_clock::time_point deadline) {
   return WaitProbe(StartProbe(path), out, deadline);
 }
 
@@ -339,8 +332,7 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
 
   struct statvfs st {};
   const auto deadline = std::chrono::steady_clock::now() + cp::kProbeTimeout;
-  if (cp::TimedStatvfs(map.roots[disknum - 3], &st, deadline) != cp::ProbeResult::Ok)
-    return ERROR_NOT_READY;
+  if (cp::TimedStatvfs(map.roots[disknum - 3], &st, deadline) != cp::ProbeResult::Ok) return ERROR_NOT_READY;
 
   FSALLOCATE fa{};
   fa.idFileSystem = static_cast<ULONG>(st.f_fsid);

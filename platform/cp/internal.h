@@ -78,8 +78,7 @@ enum class ProbeResult { Ok, Failed, TimedOut };
 // one path share a probe that is still within its time; one that has
 // overrun it makes later callers time out at once, so a hung mount costs
 // one stuck thread, not one per query.
-ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out,
-                         std::chrono::steady_clock::time_point deadline);
+ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out, std::chrono::steady_clock::time_point deadline);
 // How long a drive query waits for its filesystem.
 constexpr std::chrono::milliseconds kProbeTimeout{800};
 
@@ -93,14 +92,13 @@ LocalTime ToLocal(std::int64_t unixSeconds);
 
 // ---- country -----------------------------------------------------------------
 struct DateTimeConventions {
-  ULONG dateOrder;      // DATEFMT_*
+  ULONG dateOrder;  // DATEFMT_*
   char dateSeparator;
   char timeSeparator;
   bool clock24;
 };
 // Derives the conventions from the date and time formats of a locale (the
 // strftime formats D_FMT, T_FMT and T_FMT_AMPM).
-DateTimeConventions ConventionsFromFormats(std::string_view dFmt, std::string_view tFmt,
-                                           std::string_view tFmtAmPm);
+DateTimeConventions ConventionsFromFormats(std::string_view dFmt, std::string_view tFmt, std::string_view tFmtAmPm);
 
 }  // namespace cp

@@ -38,8 +38,7 @@ constexpr std::chrono::milliseconds kPathTimeout{1000};
 // earlier call fails at once, so a hung mount costs one thread per request,
 // not one per call.  A result that comes too late goes to discard.
 template <class R>
-std::optional<R> Bounded(const std::string& key, std::function<R()> fn,
-                         std::function<void(R&)> discard = nullptr) {
+std::optional<R> Bounded(const std::string& key, std::function<R()> fn, std::function<void(R&)> discard = nullptr) {
   struct Job {
     std::mutex m;
     std::condition_variable cv;
@@ -53,8 +52,8 @@ std::optional<R> Bounded(const std::string& key, std::function<R()> fn,
     if (stuck->count(key)) return std::nullopt;
   }
   auto job = std::make_shared<Job>();
-  const bool started = RunOnHelper(
-      [job, fn = std::move(fn), discard = std::move(discard), key](const std::function<void()>& nowIdle) {
+  const bool started =
+      RunOnHelper([job, fn = std::move(fn), discard = std::move(discard), key](const std::function<void()>& nowIdle) {
         R r = fn();
         nowIdle();
         std::lock_guard<std::mutex> lock(job->m);
@@ -300,24 +299,19 @@ std::optional<Comp> LookUp(ULONG drive, const std::string& root, const std::vect
     std::string path = dir;
     if (path.back() != '/') path += '/';
     if (stat((path + exact).c_str(), &st) == 0) return Comp{name, exact, false};
-    if (std::optional<std::string> best = FindNoCase(dir, name);
-        best && stat((path + *best).c_str(), &st) == 0)
+    if (std::optional<std::string> best = FindNoCase(dir, name); best && stat((path + *best).c_str(), &st) == 0)
       return Comp{Utf8ToCp437(*best), *best, false};
   }
-  if (IsVirtualPrefix(drive, parent, 0) && Cp437EqualNoCase(name, "OS2"))
-    return Comp{"OS2", "", true};
-  if (IsVirtualPrefix(drive, parent, 1) && Cp437EqualNoCase(name, "SYSTEM"))
-    return Comp{"SYSTEM", "", true};
-  if (IsVirtualPrefix(drive, parent, 2) && Cp437EqualNoCase(name, "SWAPPER.DAT"))
-    return Comp{"SWAPPER.DAT", "", true};
+  if (IsVirtualPrefix(drive, parent, 0) && Cp437EqualNoCase(name, "OS2")) return Comp{"OS2", "", true};
+  if (IsVirtualPrefix(drive, parent, 1) && Cp437EqualNoCase(name, "SYSTEM")) return Comp{"SYSTEM", "", true};
+  if (IsVirtualPrefix(drive, parent, 2) && Cp437EqualNoCase(name, "SWAPPER.DAT")) return Comp{"SWAPPER.DAT", "", true};
   return std::nullopt;
 }
 
 // What the location names: stat of the host path, or the virtual entries.
 void Classify(Target& t) {
   if (!t.comps.empty() && t.comps.back().isVirtual) {
-    t.kind = Cp437EqualNoCase(t.comps.back().user, "SWAPPER.DAT") ? Kind::VirtualSwap
-                                                                    : Kind::VirtualDir;
+    t.kind = Cp437EqualNoCase(t.comps.back().user, "SWAPPER.DAT") ? Kind::VirtualSwap : Kind::VirtualDir;
     return;
   }
   const std::string host = HostPath(t.root, t.comps);
@@ -336,8 +330,7 @@ void Classify(Target& t) {
 // Resolves items against `base` (the drive's current directory, or its root
 // for an absolute path).  "." and ".." are taken by the text, as the
 // program's paths mean them, before any component is looked up.
-Target Resolve(ULONG drive, const std::string& root, std::vector<Comp> base,
-               const std::vector<std::string>& items) {
+Target Resolve(ULONG drive, const std::string& root, std::vector<Comp> base, const std::vector<std::string>& items) {
   Target t;
   t.drive = drive;
   t.root = root;
@@ -383,8 +376,7 @@ Target Resolve(ULONG drive, const std::string& root, std::vector<Comp> base,
   return t;
 }
 
-Target BoundedResolve(ULONG drive, const std::string& root, std::vector<Comp> base,
-                      std::vector<std::string> items);
+Target BoundedResolve(ULONG drive, const std::string& root, std::vector<Comp> base, std::vector<std::string> items);
 
 // Resolves a path of the program against the current directory of its drive.
 Target ResolveText(PCSZ text) {
@@ -426,8 +418,12 @@ std::string FullUserPath(const Target& t) {
 void PackDateTime(std::time_t when, FDATE& d, FTIME& t) {
   const LocalTime lt = ToLocal(static_cast<std::int64_t>(when));
   if (lt.year < 1980) {
-    d.day = 1; d.month = 1; d.year = 0;
-    t.twosecs = 0; t.minutes = 0; t.hours = 0;
+    d.day = 1;
+    d.month = 1;
+    d.year = 0;
+    t.twosecs = 0;
+    t.minutes = 0;
+    t.hours = 0;
     return;
   }
   d.day = static_cast<USHORT>(lt.day);
@@ -442,9 +438,7 @@ FILESTATUS StatusOf(const Target& t) {
   FILESTATUS fs{};
   std::time_t created = std::time(nullptr), accessed = created, written = created;
   switch (t.kind) {
-    case Kind::VirtualDir:
-      fs.attrFile = FILE_DIRECTORY;
-      break;
+    case Kind::VirtualDir: fs.attrFile = FILE_DIRECTORY; break;
     case Kind::VirtualSwap:
       // The paging space in use stands for the swap file's size (callers
       // have made sure meminfo tells it).
@@ -458,8 +452,7 @@ FILESTATUS StatusOf(const Target& t) {
       else fs.cbFile = static_cast<ULONGLONG>(st.st_size);
       fs.cbFileAlloc = static_cast<ULONGLONG>(st.st_blocks) * 512u;
       if (access(HostPath(t.root, t.comps).c_str(), W_OK) != 0) fs.attrFile |= FILE_READONLY;
-      if (!t.comps.empty() && !t.comps.back().host.empty() && t.comps.back().host[0] == '.')
-        fs.attrFile |= FILE_HIDDEN;
+      if (!t.comps.empty() && !t.comps.back().host.empty() && t.comps.back().host[0] == '.') fs.attrFile |= FILE_HIDDEN;
       created = st.st_mtime < st.st_ctime ? st.st_mtime : st.st_ctime;
       accessed = st.st_atime;
       written = st.st_mtime;
@@ -497,8 +490,7 @@ APIRET FollowOnHost(const std::string& root, const std::vector<Comp>& comps) {
 }
 
 // Resolve and Classify on the host, within kPathTimeout.
-Target BoundedResolve(ULONG drive, const std::string& root, std::vector<Comp> base,
-                      std::vector<std::string> items) {
+Target BoundedResolve(ULONG drive, const std::string& root, std::vector<Comp> base, std::vector<std::string> items) {
   std::string key = "resolve " + root;
   for (const Comp& c : base) key += "/" + c.host;
   for (const std::string& i : items) key += "\\" + i;
@@ -541,8 +533,7 @@ APIRET DosQueryPathInfo(PCSZ path, ULONG level, PVOID buf, ULONG cbBuf) {
   if (t.rc != NO_ERROR) return t.rc;
   // No size to give for the virtual swap file when meminfo does not tell it.
   if (t.kind == cp::Kind::VirtualSwap && !cp::SwapInUseBytes()) return ERROR_NOT_READY;
-  const auto fs = cp::Bounded<FILESTATUS>("status " + cp::HostPath(t.root, t.comps),
-                                          [t] { return cp::StatusOf(t); });
+  const auto fs = cp::Bounded<FILESTATUS>("status " + cp::HostPath(t.root, t.comps), [t] { return cp::StatusOf(t); });
   if (!fs) return ERROR_NOT_READY;
   std::memcpy(buf, &*fs, sizeof *fs);
   return NO_ERROR;
@@ -602,8 +593,7 @@ APIRET DosSetCurrentDir(PCSZ dir) {
     std::lock_guard<std::mutex> lock(s.m);
     cp::Sync(s);
     drive = p.drive ? p.drive : s.current;
-    if (drive < 1 || drive > cp::kLastDrive || s.drives[drive].root.empty())
-      return ERROR_INVALID_DRIVE;
+    if (drive < 1 || drive > cp::kLastDrive || s.drives[drive].root.empty()) return ERROR_INVALID_DRIVE;
     root = s.drives[drive].root;
     if (!p.drive && !p.absolute) {
       for (const auto& [text, comps] : s.drives[drive].handedOut)
@@ -623,8 +613,7 @@ APIRET DosSetCurrentDir(PCSZ dir) {
     t = cp::BoundedResolve(drive, root, std::move(base), p.items);
   }
   if (t.rc == ERROR_FILENAME_EXCED_RANGE || t.rc == ERROR_NOT_READY) return t.rc;
-  if (t.rc != NO_ERROR || (t.kind != cp::Kind::Dir && t.kind != cp::Kind::VirtualDir))
-    return ERROR_PATH_NOT_FOUND;
+  if (t.rc != NO_ERROR || (t.kind != cp::Kind::Dir && t.kind != cp::Kind::VirtualDir)) return ERROR_PATH_NOT_FOUND;
 
   std::lock_guard<std::mutex> lock(s.m);
   cp::Sync(s);
@@ -641,8 +630,7 @@ APIRET DosSetDefaultDisk(ULONG disknum) {
   cp::PathState& s = cp::State();
   std::lock_guard<std::mutex> lock(s.m);
   cp::Sync(s);
-  if (disknum < 1 || disknum > cp::kLastDrive || s.drives[disknum].root.empty())
-    return ERROR_INVALID_DRIVE;
+  if (disknum < 1 || disknum > cp::kLastDrive || s.drives[disknum].root.empty()) return ERROR_INVALID_DRIVE;
   s.current = disknum;
   // The drive's directory may have gone away; the drive is current anyway.
   cp::FollowOnHost(s.drives[disknum].root, s.drives[disknum].comps);
@@ -651,8 +639,7 @@ APIRET DosSetDefaultDisk(ULONG disknum) {
 
 APIRET DosSearchPath(ULONG flag, PCSZ pathOrList, PCSZ filename, PBYTE pBuf, ULONG cbBuf) {
   if (filename == nullptr || pBuf == nullptr) return ERROR_INVALID_PARAMETER;
-  if ((flag & ~(SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT | SEARCH_IGNORENETERRS)) != 0)
-    return ERROR_INVALID_PARAMETER;
+  if ((flag & ~(SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT | SEARCH_IGNORENETERRS)) != 0) return ERROR_INVALID_PARAMETER;
   std::string list;
   if (flag & SEARCH_ENVIRONMENT) {
     if (pathOrList == nullptr) return ERROR_INVALID_PARAMETER;
@@ -683,8 +670,7 @@ APIRET DosSearchPath(ULONG flag, PCSZ pathOrList, PCSZ filename, PBYTE pBuf, ULO
     } else {
       dirT = cp::ResolveText(d.c_str());
     }
-    if (dirT.rc != NO_ERROR || (dirT.kind != cp::Kind::Dir && dirT.kind != cp::Kind::VirtualDir))
-      continue;
+    if (dirT.rc != NO_ERROR || (dirT.kind != cp::Kind::Dir && dirT.kind != cp::Kind::VirtualDir)) continue;
     Target t = cp::BoundedResolve(dirT.drive, dirT.root, dirT.comps, name.items);
     if (t.rc != NO_ERROR || t.kind == cp::Kind::Missing) continue;
     const std::string full = cp::FullUserPath(t);

@@ -53,8 +53,7 @@ std::optional<std::uint64_t> KbToBytes(std::optional<std::uint64_t> kb) {
 std::uint64_t Monotonic(clockid_t clock) {
   timespec ts{};
   clock_gettime(clock, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-         static_cast<std::uint64_t>(ts.tv_nsec / 1000000);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec / 1000000);
 }
 
 // Kernel release "6.1.0-18-amd64" gives 6, 1 and 0.
@@ -92,12 +91,11 @@ Figures MemoryFigures() {
 
   f.maxPr = f.totAvail;
   rlimit as{};
-  if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY && as.rlim_cur < *f.maxPr)
-    f.maxPr = as.rlim_cur;
+  if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY && as.rlim_cur < *f.maxPr) f.maxPr = as.rlim_cur;
 
   // Shared memory is what /dev/shm can still take, but never more than the
   // memory and swap that could back it.
-  struct statvfs sv{};
+  struct statvfs sv {};
   const std::string shm = ShmDir();
   if (statvfs(shm.c_str(), &sv) == 0) {
     const std::uint64_t unit = sv.f_frsize ? sv.f_frsize : sv.f_bsize;
@@ -177,8 +175,7 @@ void CpSetShmDir(const char* dir) {
 }
 
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, ULONGLONG* pBuf, ULONG cbBuf) {
-  if (pBuf == nullptr || iStart < 1 || iStart > iLast || iLast > QSV_MAX)
-    return ERROR_INVALID_PARAMETER;
+  if (pBuf == nullptr || iStart < 1 || iStart > iLast || iLast > QSV_MAX) return ERROR_INVALID_PARAMETER;
   const std::size_t count = iLast - iStart + 1;
   if (cbBuf / sizeof(ULONGLONG) < count) return ERROR_BUFFER_OVERFLOW;
 
@@ -202,9 +199,8 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, ULONGLONG* pBuf, ULONG cbBuf) 
       case QSV_MIN_SLICE: v = 1; break;
       case QSV_MAX_SLICE: {
         timespec ts{};
-        v = sched_rr_get_interval(0, &ts) == 0
-                ? static_cast<std::uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000
-                : 100;
+        v = sched_rr_get_interval(0, &ts) == 0 ? static_cast<std::uint64_t>(ts.tv_sec) * 1000u + ts.tv_nsec / 1000000
+                                               : 100;
         if (v == 0) v = 100;
         break;
       }

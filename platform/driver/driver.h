@@ -28,9 +28,9 @@ enum Change : unsigned {
     kMenu = 1u << 5,        // menu items or their attributes
     kControls = 1u << 6,    // state of a dialog control (text, check, list, enabled)
     kIcon = 1u << 7,
-    kEnabled = 1u << 8,     // the window became modal-disabled or enabled
+    kEnabled = 1u << 8,  // the window became modal-disabled or enabled
     kFocus = 1u << 9,
-    kStack = 1u << 10,      // brought to the top / activated
+    kStack = 1u << 10,  // brought to the top / activated
 };
 
 class Driver {
@@ -87,13 +87,13 @@ namespace pm::model {
 
 enum class Kind {
     Unknown,
-    Frame,        // a standard frame window (the program's main window)
-    Client,       // any window created from a registered class
+    Frame,   // a standard frame window (the program's main window)
+    Client,  // any window created from a registered class
     TitleBar,
     SysMenu,
     MinMax,
-    Menu,         // a frame's menu bar
-    Dialog,       // a dialog frame (from a template or a message box)
+    Menu,    // a frame's menu bar
+    Dialog,  // a dialog frame (from a template or a message box)
     Static,
     Button,
     Entry,
@@ -108,35 +108,35 @@ struct ListInfo {
 struct WindowInfo {
     HWND hwnd = 0;
     Kind kind = Kind::Unknown;
-    HWND parent = 0;   // HWND_DESKTOP for top-level windows, HWND_OBJECT when detached
+    HWND parent = 0;  // HWND_DESKTOP for top-level windows, HWND_OBJECT when detached
     HWND owner = 0;
     ULONG id = 0;
     ULONG style = 0;   // WS_* with the class style bits (SS_*, BS_*, ES_*, CBS_*, DT_*)
     std::string text;  // code page 437
     // Position relative to the parent (lower-left), or to the screen for top-levels.
     int x = 0, y = 0, cx = 0, cy = 0;
-    bool visible = false;     // shown on screen (top-level: mapped and not minimised)
+    bool visible = false;  // shown on screen (top-level: mapped and not minimised)
     bool minimized = false;
-    bool enabled = true;      // top-levels: false while a modal window they own is up
-    std::string font;         // PP_FONTNAMESIZE, "10.System Proportional"; empty: default
-    LONG foreground = -1;     // PP_FOREGROUNDCOLOR as 0xRRGGBB, -1 none
+    bool enabled = true;   // top-levels: false while a modal window they own is up
+    std::string font;      // PP_FONTNAMESIZE, "10.System Proportional"; empty: default
+    LONG foreground = -1;  // PP_FOREGROUNDCOLOR as 0xRRGGBB, -1 none
     // Controls
-    bool checked = false;     // radio buttons, check boxes
-    bool isDefault = false;   // default push button
-    int textLimit = 0;        // entry fields and combo boxes; 0 = none
-    ListInfo list;            // combo boxes
-    ULONG imageId = 0;        // bitmap and icon statics ("#301"), 0 none
+    bool checked = false;    // radio buttons, check boxes
+    bool isDefault = false;  // default push button
+    int textLimit = 0;       // entry fields and combo boxes; 0 = none
+    ListInfo list;           // combo boxes
+    ULONG imageId = 0;       // bitmap and icon statics ("#301"), 0 none
     bool focused = false;
     // Top-level windows
-    bool modal = false;       // a modal dialog or message box
+    bool modal = false;  // a modal dialog or message box
     bool systemModal = false;
-    ULONG frameFlags = 0;     // FCF_* the frame was created with
-    ULONG iconId = 0;         // FCF_ICON resource, 0 none
+    ULONG frameFlags = 0;  // FCF_* the frame was created with
+    ULONG iconId = 0;      // FCF_ICON resource, 0 none
     bool inWindowList = false;
     std::string windowListTitle;
     ULONG messageBoxStyle = 0;  // message boxes: MB_* style
-    bool active = false;      // the active top-level: the one that should have the keyboard
-    HWND transientFor = 0;    // dialogs: the top-level they stay above on the desktop
+    bool active = false;        // the active top-level: the one that should have the keyboard
+    HWND transientFor = 0;      // dialogs: the top-level they stay above on the desktop
 };
 
 struct MenuItemInfo {
@@ -155,7 +155,7 @@ struct ImageInfo {
 };
 
 bool Query(HWND hwnd, WindowInfo& info);
-std::vector<HWND> Children(HWND hwnd);     // in creation order
+std::vector<HWND> Children(HWND hwnd);  // in creation order
 // Frames and dialogs in stacking order, bottom first: activating a window
 // moves it to the end.
 std::vector<HWND> TopLevels();
@@ -169,12 +169,12 @@ bool ResourceImage(ULONG id, int preferredSize, ImageInfo& out);
 struct HelpView {
     enum class Page { Panel, Contents, Index, Search, UsingHelp };
     bool visible = false;
-    unsigned serial = 0;         // changes with every change of what is shown
-    std::string windowTitle;     // the help instance's title, code page 437
+    unsigned serial = 0;      // changes with every change of what is shown
+    std::string windowTitle;  // the help instance's title, code page 437
     Page page = Page::Panel;
-    std::uint16_t panel = 0;     // Page::Panel: the panel shown
-    std::string title;           // the page's title, UTF-8
-    std::string query;           // Page::Search: the words looked for
+    std::uint16_t panel = 0;              // Page::Panel: the panel shown
+    std::string title;                    // the page's title, UTF-8
+    std::string query;                    // Page::Search: the words looked for
     std::vector<pm::help::Block> blocks;  // Bullet blocks of contents carry their level
     bool canBack = false, canForward = false;
 };
@@ -198,29 +198,28 @@ constexpr int kMenuBarHeight = 23;
 // ---------------------------------------------------------------- input
 namespace pm::input {
 
-enum class Mouse { Move, Button1Down, Button1Up, Button1DoubleClick, Button2Down, Button2Up,
-                   Button2DoubleClick };
+enum class Mouse { Move, Button1Down, Button1Up, Button1DoubleClick, Button2Down, Button2Up, Button2DoubleClick };
 // A mouse event at (x, y) in the top-level's coordinates (lower-left origin).
 void MouseEvent(HWND topLevel, int x, int y, Mouse what);
 
 struct Key {
-    USHORT vk = 0;       // VK_* for keys without a character (and Enter, Esc, Tab ...)
-    USHORT ch = 0;       // character code (code page 437), 0 when none
+    USHORT vk = 0;  // VK_* for keys without a character (and Enter, Esc, Tab ...)
+    USHORT ch = 0;  // character code (code page 437), 0 when none
     bool alt = false, ctrl = false, shift = false;
 };
 // A key pressed while the top-level has the keyboard.  Returns true when pm
 // used it (an accelerator, a dialog key), so the driver does nothing else.
 bool KeyEvent(HWND topLevel, const Key& key);
 
-void MenuCommand(HWND frame, USHORT id);  // a menu item was chosen
-void SysCommand(HWND topLevel, USHORT sc);  // SC_CLOSE, SC_MINIMIZE, SC_RESTORE from the frame's controls
-void Moved(HWND topLevel, int x, int y);  // the user moved it (lower-left, desktop coordinates)
-void Minimized(HWND topLevel, bool minimized);  // the window manager iconified or restored it
-void CloseRequested(HWND topLevel);       // window-manager close button, Alt+F4
-void ButtonClicked(HWND control);         // push button, radio button, check box
+void MenuCommand(HWND frame, USHORT id);                  // a menu item was chosen
+void SysCommand(HWND topLevel, USHORT sc);                // SC_CLOSE, SC_MINIMIZE, SC_RESTORE from the frame's controls
+void Moved(HWND topLevel, int x, int y);                  // the user moved it (lower-left, desktop coordinates)
+void Minimized(HWND topLevel, bool minimized);            // the window manager iconified or restored it
+void CloseRequested(HWND topLevel);                       // window-manager close button, Alt+F4
+void ButtonClicked(HWND control);                         // push button, radio button, check box
 void TextEdited(HWND control, const std::string& cp437);  // entry field or combo box entry
-void ListSelected(HWND combo, int index); // a combo box list item was chosen
-void FocusChanged(HWND control);          // the user moved the focus to a control
+void ListSelected(HWND combo, int index);                 // a combo box list item was chosen
+void FocusChanged(HWND control);                          // the user moved the focus to a control
 
 // The help window's tool bar, links and keys.  HelpKey returns true when
 // pm used the key (Esc closes the window, Alt+Left and Alt+Right go back

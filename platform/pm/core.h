@@ -49,7 +49,7 @@ struct Bitmap {
 struct Pointer {
     LONG systemId = 0;  // SPTR_* or 0 for a resource image
     ULONG resourceId = 0;
-    int size = 32;      // the image size chosen for the display when loaded
+    int size = 32;  // the image size chosen for the display when loaded
 };
 // The pointer size for a display: 40 x 40 from 1024 x 768 up, else 32 x 32.
 int PointerSizeFor(int screenWidth, int screenHeight);
@@ -57,7 +57,7 @@ int PointerSizeFor(int screenWidth, int screenHeight);
 struct PresentationSpace {
     HWND hwnd = 0;
     HWND topLevel = 0;
-    bool paint = false;   // from WinBeginPaint
+    bool paint = false;  // from WinBeginPaint
     POINTL current{0, 0};
     LONG color = CLR_DEFAULT;
     // What this space changed since it was made, in its top-level's surface;
@@ -101,9 +101,8 @@ HWND TopLevelOfLocked(HWND hwnd);
 void OffsetInTopLevelLocked(HWND hwnd, int& dx, int& dy);
 // Position of a window's lower-left corner on the screen.
 void ScreenPositionLocked(HWND hwnd, int& sx, int& sy);
-HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG classStyle, ULONG style,
-                          ULONG id, const std::string& text, int x, int y, int cx, int cy,
-                          PVOID createParams);
+HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG classStyle, ULONG style, ULONG id,
+                          const std::string& text, int x, int y, int cx, int cy, PVOID createParams);
 void LayoutFrame(HWND frame);
 void UpdateShownState(HWND topLevel);
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

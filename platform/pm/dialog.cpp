@@ -159,8 +159,8 @@ HWND CreateControl(HWND dialog, const DLGCONTROLDEF& def, int offsetX, int offse
             cy = img->cy;
         }
     }
-    HWND h = CreateWindowInternal(dialog, dialog, kind, ControlProc, 0, def.style | WS_VISIBLE, ULONG(def.id), text,
-                                  x, y, cx, cy, nullptr);
+    HWND h = CreateWindowInternal(dialog, dialog, kind, ControlProc, 0, def.style | WS_VISIBLE, ULONG(def.id), text, x,
+                                  y, cx, cy, nullptr);
     if (!h) return 0;
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
@@ -276,8 +276,14 @@ void ClickButton(HWND control) {
         id = w->id;
         switch (w->style & BS_KINDMASK) {
             case BS_PUSHBUTTON: push = true; break;
-            case BS_AUTORADIOBUTTON: SetCheckLocked(*w, true); notify = true; break;
-            case BS_AUTOCHECKBOX: SetCheckLocked(*w, !w->checked); notify = true; break;
+            case BS_AUTORADIOBUTTON:
+                SetCheckLocked(*w, true);
+                notify = true;
+                break;
+            case BS_AUTOCHECKBOX:
+                SetCheckLocked(*w, !w->checked);
+                notify = true;
+                break;
             default: notify = true; break;
         }
         c.windows.SetFocus(control);
@@ -394,8 +400,8 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
         y = std::clamp(y, 0, std::max(0, sh - cy));
     }
     (void)hwndParent;
-    HWND dlg = CreateWindowInternal(HWND_DESKTOP, hwndOwner, Kind::Dialog, pfnDlgProc, 0, t->style & ~WS_VISIBLE,
-                                    idDlg, t->title ? t->title : "", x, y, cx, cy, nullptr);
+    HWND dlg = CreateWindowInternal(HWND_DESKTOP, hwndOwner, Kind::Dialog, pfnDlgProc, 0, t->style & ~WS_VISIBLE, idDlg,
+                                    t->title ? t->title : "", x, y, cx, cy, nullptr);
     if (!dlg) return DID_ERROR;
     {
         std::lock_guard lock(c.mu);
@@ -493,9 +499,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         // Boxes belong to the main thread; the worker waits for the answer.
         std::string text = pszText ? pszText : "", caption = pszCaption ? pszCaption : "";
         ULONG result = MBID_ERROR;
-        RunOnMainThread([&] {
-            result = WinMessageBox(hwndParent, hwndOwner, text.c_str(), caption.c_str(), idWindow, flStyle);
-        });
+        RunOnMainThread(
+            [&] { result = WinMessageBox(hwndParent, hwndOwner, text.c_str(), caption.c_str(), idWindow, flStyle); });
         return result;
     }
     {

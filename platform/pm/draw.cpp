@@ -30,9 +30,7 @@ struct Target {
 };
 
 // A rectangle of program pixels in the surface's pixels.
-PixelRect ToSurface(const Target& t, PixelRect r) {
-    return PixelRect{r.x0 * t.k, r.y0 * t.k, r.x1 * t.k, r.y1 * t.k};
-}
+PixelRect ToSurface(const Target& t, PixelRect r) { return PixelRect{r.x0 * t.k, r.y0 * t.k, r.x1 * t.k, r.y1 * t.k}; }
 
 // Resolves a presentation space to its surface, offset and clip (model lock held).
 bool ResolveLocked(PresentationSpace& ps, Target& t) {
@@ -249,7 +247,8 @@ BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINT
     // Measured exactly as GpiCharStringAt lays the text out.
     const LONG width = text::MeasureText(font, pchString, strnlen(pchString, std::size_t(lCount1)));
     const text::Metrics m = text::GetMetrics(font);
-    const POINTL box[TXTBOX_COUNT] = {{0, m.ascent}, {0, -m.descent}, {width, m.ascent}, {width, -m.descent}, {width, 0}};
+    const POINTL box[TXTBOX_COUNT] = {
+        {0, m.ascent}, {0, -m.descent}, {width, m.ascent}, {width, -m.descent}, {width, 0}};
     for (LONG i = 0; i < lCount2 && i < TXTBOX_COUNT; ++i) aptlPoints[i] = box[i];
     return TRUE;
 }
@@ -409,9 +408,7 @@ HPOINTER WinQueryPointer(HWND) {
 }
 
 namespace pm {
-int PointerSizeFor(int screenWidth, int screenHeight) {
-    return screenWidth >= 1024 && screenHeight >= 768 ? 40 : 32;
-}
+int PointerSizeFor(int screenWidth, int screenHeight) { return screenWidth >= 1024 && screenHeight >= 768 ? 40 : 32; }
 
 bool PointerImageLocked(HPOINTER h, model::ImageInfo& out) {
     Pointer* p = FindPointer(h);

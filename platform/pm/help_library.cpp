@@ -136,8 +136,9 @@ ParseResult ParseLibrary(std::string_view bytes) {
             std::string_view word = line.substr(0, line.find(' '));
             std::string_view rest = Trim(line.substr(word.size()));
             if (word == ".panel") {
-                if (open) return fail(lineNo, "panel " + std::to_string(open->id) + " (line " + std::to_string(openedAt) +
-                                                  ") has no .end before the next .panel");
+                if (open)
+                    return fail(lineNo, "panel " + std::to_string(open->id) + " (line " + std::to_string(openedAt) +
+                                            ") has no .end before the next .panel");
                 std::string_view number = rest.substr(0, rest.find(' '));
                 unsigned id = 0;
                 auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), id);
@@ -170,9 +171,8 @@ ParseResult ParseLibrary(std::string_view bytes) {
                 while (!rest.empty()) {
                     std::string_view term = Trim(rest.substr(0, rest.find(',')));
                     if (!term.empty()) open->indexWords.emplace_back(term);
-                    rest.remove_prefix(std::min(rest.size(), rest.find(',') == std::string_view::npos
-                                                                 ? rest.size()
-                                                                 : rest.find(',') + 1));
+                    rest.remove_prefix(std::min(
+                        rest.size(), rest.find(',') == std::string_view::npos ? rest.size() : rest.find(',') + 1));
                 }
                 continue;
             }

@@ -178,9 +178,7 @@ ULONG Show(HWND instance, const Location& to) {
     return 0;
 }
 
-ULONG ShowPanel(HWND instance, USHORT panel) {
-    return Show(instance, Location{HelpView::Page::Panel, panel, {}});
-}
+ULONG ShowPanel(HWND instance, USHORT panel) { return Show(instance, Location{HelpView::Page::Panel, panel, {}}); }
 
 // The extended help panel of a window from the help table, 0 when it has none.
 USHORT ExtendedPanel(HWND instance, HWND topLevel) {
@@ -292,12 +290,14 @@ void UsingHelpPage(HelpView& v) {
     v.blocks.push_back(Paragraph(
         "Index lists the words that lead to pages, in alphabetical order. Type words in the search field and press "
         "Enter to list the pages that hold all of them."));
-    v.blocks.push_back(Paragraph("F1 in the program shows help on what you are pointing at: the highlighted menu "
-                                 "item, or the control or window that has the keyboard."));
+    v.blocks.push_back(
+        Paragraph("F1 in the program shows help on what you are pointing at: the highlighted menu "
+                  "item, or the control or window that has the keyboard."));
     heading("Moving between pages");
     v.blocks.push_back(Paragraph("Click an underlined link to go to its page."));
-    v.blocks.push_back(Paragraph("Back (Alt+Left) returns to the page you came from; Forward (Alt+Right) goes the "
-                                 "other way again."));
+    v.blocks.push_back(
+        Paragraph("Back (Alt+Left) returns to the page you came from; Forward (Alt+Right) goes the "
+                  "other way again."));
     heading("Closing");
     v.blocks.push_back(Paragraph("Esc or the window's close button closes help. The program goes on as before."));
 }
@@ -383,7 +383,8 @@ HelpView Help() {
             }
             std::vector<std::size_t> order(keys.size());
             for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
             for (std::size_t i : order) v.blocks.push_back(std::move(entries[i]));
             break;
         }

@@ -63,8 +63,7 @@ struct FileId {
         if (exists != o.exists) return false;
         if (!exists) return true;
         return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
-               ctime.tv_nsec == o.ctime.tv_nsec;
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
     }
 };
 
@@ -83,9 +82,9 @@ struct Profile {
     std::string dir;
     Document doc;
     FileId id;
-    bool stale = false;  // the copy may not match the file (a write failed half-way)
-    std::string badReported;  // the bad lines the user was last told of
-    int updates = 0;  // PrfBeginUpdate calls not yet ended
+    bool stale = false;           // the copy may not match the file (a write failed half-way)
+    std::string badReported;      // the bad lines the user was last told of
+    int updates = 0;              // PrfBeginUpdate calls not yet ended
     std::vector<Change> pending;  // the writes of the open update
 };
 
@@ -116,10 +115,8 @@ public:
         void (*handler)(const char*) = g_noticeHandler;
         lock_.unlock();
         for (const std::string& n : notices)
-            if (handler)
-                handler(pm::text::Utf8ToCp437(n).c_str());
-            else
-                std::fprintf(stderr, "%s\n", n.c_str());
+            if (handler) handler(pm::text::Utf8ToCp437(n).c_str());
+            else std::fprintf(stderr, "%s\n", n.c_str());
     }
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
@@ -162,7 +159,8 @@ std::string reason(int err, const Profile& p) {
         default: break;
     }
     std::string s = std::strerror(err);
-    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && (s.size() < 2 || s[1] < 'A' || s[1] > 'Z')) s[0] = char(s[0] - 'A' + 'a');
+    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && (s.size() < 2 || s[1] < 'A' || s[1] > 'Z'))
+        s[0] = char(s[0] - 'A' + 'a');
     return s;
 }
 
@@ -178,7 +176,7 @@ ReadResult readFile(const Profile& p, std::string& bytes, FileId& id, std::strin
         if (why) *why = errno == EACCES ? quoted(path) + " may not be read" : reason(errno, p);
         return ReadResult::Failed;
     }
-    struct stat st{};
+    struct stat st {};
     ReadResult result = ReadResult::Failed;
     if (why) *why = quoted(path) + " is not a file";
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -224,7 +222,7 @@ public:
                                                                        : reason(errno, p);
             return;
         }
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
             why_ = quoted(path) + " is in the way (not a file)";
             release();
@@ -240,8 +238,8 @@ public:
                 break;
             }
             if (std::chrono::steady_clock::now() >= deadline) {
-                why_ = "another copy of the program is holding them (it has held " + quoted(path) +
-                       " for over 2 seconds)";
+                why_ =
+                    "another copy of the program is holding them (it has held " + quoted(path) + " for over 2 seconds)";
                 break;
             }
             std::this_thread::sleep_for(pause);
@@ -275,8 +273,7 @@ std::optional<std::string> moveAside(const std::string& path) {
     const std::string base = path + ".unreadable-" + stamp;
     for (int n = 1; n < 1000; ++n) {
         const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return target;
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
         // The file system cannot rename without replacing: link and unlink.
@@ -351,7 +348,7 @@ bool load(Profile& p, Notices& notices, bool locked, std::string* why = nullptr)
 }
 
 void refresh(Profile& p, Notices& notices) {
-    struct stat st{};
+    struct stat st {};
     FileId now;
     if (::stat(p.path.c_str(), &st) == 0) now = FileId::of(st);
     else if (errno != ENOENT) return;  // keep what we have
@@ -409,7 +406,7 @@ bool commit(Profile& p, const std::string& text, std::string& why) {
         return false;
     }
     fsyncDir(p.dir);
-    struct stat st{};
+    struct stat st {};
     if (::stat(p.path.c_str(), &st) == 0) p.id = FileId::of(st);
     else p.stale = true;
     return true;
@@ -508,13 +505,13 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
     const int fd = openNoFifoWait(given, O_RDONLY | O_CREAT, 0666);
     if (fd < 0) {
         const int err = errno;
-        struct stat st{};
+        struct stat st {};
         const std::string folder = given.substr(0, std::max<std::size_t>(given.rfind('/'), 1));
         if ((err != EACCES && err != EPERM && err != EROFS) || ::lstat(given.c_str(), &st) == 0 || errno != ENOENT ||
             ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             return NULLHANDLE;
     } else {
-        struct stat st{};
+        struct stat st {};
         const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ::close(fd);
         if (!regular) return NULLHANDLE;
@@ -567,8 +564,7 @@ BOOL PrfCloseProfile(HINI hini) {
     return TRUE;
 }
 
-ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
-                            ULONG cchBufferMax) {
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer, ULONG cchBufferMax) {
     if (!validName(pszApp) || !validName(pszKey) || !pBuffer || cchBufferMax == 0) return 0;
     Call call;
     Profile* p = lookup(hini);

@@ -40,8 +40,7 @@ BOOL PrfCloseProfile(HINI hini);
 // default (null means "") into pBuffer, cut to cchBufferMax - 1 bytes and
 // NUL-terminated.  Returns the bytes written including the NUL; 0 (buffer
 // untouched) for a bad handle, a null name, a null buffer or a size of 0.
-ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
-                            ULONG cchBufferMax);
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer, ULONG cchBufferMax);
 
 // The decimal number at the start of the value (leading blanks and a sign
 // allowed, clamped to the LONG range); 0 when the value does not start with a

@@ -198,7 +198,8 @@ std::optional<Document> Document::parse(std::string_view bytes, std::string* why
             const std::string_view rest = close == std::string_view::npos ? "" : trim(t.substr(close + 1));
             std::optional<std::string> name;
             if (close == std::string_view::npos) bad = "']' is missing after the application name";
-            else if (!rest.empty() && rest.front() != ';' && rest.front() != '#') bad = "text after the application name";
+            else if (!rest.empty() && rest.front() != ';' && rest.front() != '#')
+                bad = "text after the application name";
             else if (!(name = decode(trim(t.substr(1, close - 1)), doc.format_))) bad = "the name is too long";
             else if (name->empty()) bad = "the application name is empty";
             else {

@@ -54,7 +54,8 @@ bool MessageQueue::TakeGivenBackQuit() {
 
 bool MessageQueue::QuitAhead() {
     std::lock_guard lock(mu_);
-    return quits_ > 0 || std::any_of(messages_.begin(), messages_.end(), [](const QMSG& q) { return q.msg == WM_QUIT; });
+    return quits_ > 0 ||
+           std::any_of(messages_.begin(), messages_.end(), [](const QMSG& q) { return q.msg == WM_QUIT; });
 }
 
 // ---------------------------------------------------------------- timers

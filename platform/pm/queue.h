@@ -23,7 +23,7 @@ public:
     void PostFirst(const QMSG& q);  // ahead of all others
     // The oldest message.
     bool Take(QMSG& q);
-    bool QuitFirst();  // the oldest message is WM_QUIT
+    bool QuitFirst();           // the oldest message is WM_QUIT
     void RemoveFor(HWND hwnd);  // a window that goes takes its messages along
     void Clear();
     void GiveBackQuit();

@@ -10,7 +10,7 @@ namespace {
 std::atomic<const RESOURCEMODULE*> g_module{nullptr};
 std::atomic<const RESOURCEMODULE* (*)()> g_provider{nullptr};
 std::mutex g_providerMutex;
-}
+}  // namespace
 
 const RESOURCEMODULE* ProgramResources() {
     const RESOURCEMODULE* m = g_module.load();
@@ -59,8 +59,7 @@ const IMAGEDEF* FindImage(ULONG id, int preferredSize) {
     for (ULONG i = 0; i < m->imageCount; ++i) {
         const IMAGEDEF& img = m->images[i];
         if (img.id != id || !img.pixels || !img.palette || img.cx == 0 || img.cy == 0) continue;
-        if (!best || std::abs(int(img.cx) - preferredSize) < std::abs(int(best->cx) - preferredSize))
-            best = &img;
+        if (!best || std::abs(int(img.cx) - preferredSize) < std::abs(int(best->cx) - preferredSize)) best = &img;
     }
     return best;
 }

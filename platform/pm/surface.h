@@ -18,9 +18,7 @@ namespace pm {
 // 0x00RRGGBB
 using Rgb = std::uint32_t;
 
-constexpr Rgb MakeRgb(int r, int g, int b) {
-    return (Rgb(r & 0xFF) << 16) | (Rgb(g & 0xFF) << 8) | Rgb(b & 0xFF);
-}
+constexpr Rgb MakeRgb(int r, int g, int b) { return (Rgb(r & 0xFF) << 16) | (Rgb(g & 0xFF) << 8) | Rgb(b & 0xFF); }
 constexpr int RedOf(Rgb c) { return int((c >> 16) & 0xFF); }
 constexpr int GreenOf(Rgb c) { return int((c >> 8) & 0xFF); }
 constexpr int BlueOf(Rgb c) { return int(c & 0xFF); }
@@ -30,16 +28,14 @@ struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
     PixelRect Intersect(const PixelRect& o) const {
-        PixelRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1,
-                    y1 < o.y1 ? y1 : o.y1};
+        PixelRect r{x0 > o.x0 ? x0 : o.x0, y0 > o.y0 ? y0 : o.y0, x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1};
         if (r.Empty()) r = PixelRect{};
         return r;
     }
     PixelRect Union(const PixelRect& o) const {
         if (Empty()) return o;
         if (o.Empty()) return *this;
-        return PixelRect{x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1,
-                         y1 > o.y1 ? y1 : o.y1};
+        return PixelRect{x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1, y1 > o.y1 ? y1 : o.y1};
     }
 };
 
@@ -111,7 +107,9 @@ public:
     const std::vector<Rgb>& PixelsLocked() const { return pixels_; }
 
 private:
-    std::size_t Index(int x, int y) const { return std::size_t(height_ - 1 - y) * std::size_t(width_) + std::size_t(x); }
+    std::size_t Index(int x, int y) const {
+        return std::size_t(height_ - 1 - y) * std::size_t(width_) + std::size_t(x);
+    }
 
     mutable std::mutex mutex_;
     int scale_ = 1;

@@ -99,8 +99,7 @@ USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask) {
     for (HWND h : f->frameControls) {
         pm::Window* m = c.windows.Find(h);
         USHORT value = 0;
-        if (m && m->kind == pm::model::Kind::Menu && m->menu.QueryAttr(id, true, mask, value))
-            return value;
+        if (m && m->kind == pm::model::Kind::Menu && m->menu.QueryAttr(id, true, mask, value)) return value;
     }
     return 0;
 }

@@ -17,7 +17,15 @@ namespace pm {
 // Calls that tests can make fail, to see how the program takes a refusal a
 // real display rarely gives.  ProfileDiskFull: the next profile file write
 // fails as on a full disk.
-enum class Fault { Initialize, CreateMsgQueue, RegisterClass, CreateStdWindow, SetWindowPos, StartTimer, ProfileDiskFull };
+enum class Fault {
+    Initialize,
+    CreateMsgQueue,
+    RegisterClass,
+    CreateStdWindow,
+    SetWindowPos,
+    StartTimer,
+    ProfileDiskFull
+};
 
 // Dialog units in pixels, as dialog templates are laid out.
 int DialogUnitsToPixelsX(int du);
@@ -41,16 +49,16 @@ void SelectListItem(HWND combo, int index);
 void PressKey(HWND topLevel, const pm::input::Key& key);
 void PressEnter(HWND topLevel);
 void PressEscape(HWND topLevel);
-void PressVk(HWND topLevel, USHORT vk, bool shift = false);  // a key without a character
-void Choose(HWND frame, USHORT menuItem);   // picks a menu item
-void SystemMenu(HWND frame, USHORT sc);     // picks an item of the frame's system menu (SC_*)
+void PressVk(HWND topLevel, USHORT vk, bool shift = false);    // a key without a character
+void Choose(HWND frame, USHORT menuItem);                      // picks a menu item
+void SystemMenu(HWND frame, USHORT sc);                        // picks an item of the frame's system menu (SC_*)
 void Mouse(HWND window, int x, int y, pm::input::Mouse what);  // window coordinates
 void Minimize(HWND frame);
 void Restore(HWND frame);
-void Close(HWND topLevel);                  // the window manager's close button
+void Close(HWND topLevel);  // the window manager's close button
 
 // ---------------------------------------------------------------- readings
-pm::Rgb Pixel(HWND window, int x, int y);   // window coordinates, read from its top-level's surface
+pm::Rgb Pixel(HWND window, int x, int y);  // window coordinates, read from its top-level's surface
 pm::model::WindowInfo Info(HWND hwnd);
 USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask);  // through the frame's menu, attached or not
 std::string ControlText(HWND dialog, ULONG id);
@@ -62,8 +70,8 @@ HWND Focus();
 struct TextRecord {
     HWND topLevel;
     HWND window;
-    LONG x, y;      // the baseline's left end, window coordinates
-    LONG color;     // colour index
+    LONG x, y;   // the baseline's left end, window coordinates
+    LONG color;  // colour index
     std::string text;
 };
 void KeepTextLog(bool on);

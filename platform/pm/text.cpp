@@ -39,7 +39,6 @@ constexpr int kMaxPoints = 144;
 // start the caches afresh rather than grow without bound.
 constexpr std::size_t kMaxStrikes = 32;
 
-
 bool ContainsNoCase(const std::string& s, const char* word) {
     const std::size_t n = std::strlen(word);
     if (n > s.size()) return false;
@@ -55,8 +54,8 @@ bool ContainsNoCase(const std::string& s, const char* word) {
 // Proportional, Helv, anything unknown) is the sans face.
 bool IsSerifName(const std::string& face) {
     if (ContainsNoCase(face, "sans")) return false;
-    return ContainsNoCase(face, "tms rmn") || ContainsNoCase(face, "times") ||
-           ContainsNoCase(face, "roman") || ContainsNoCase(face, "serif");
+    return ContainsNoCase(face, "tms rmn") || ContainsNoCase(face, "times") || ContainsNoCase(face, "roman") ||
+           ContainsNoCase(face, "serif");
 }
 
 // Bytes that are layout, not characters: nothing drawn, no advance.
@@ -245,10 +244,8 @@ private:
             FontFile f{FcString(p, FC_FAMILY), FcString(p, FC_FILE), FcInt(p, FC_INDEX, 0)};
             if (!Readable(f.file)) continue;
             FcCharSet* chars = nullptr;
-            if (FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) == FcResultMatch && chars)
-                chars = FcCharSetCopy(chars);
-            else
-                chars = nullptr;
+            if (FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) == FcResultMatch && chars) chars = FcCharSetCopy(chars);
+            else chars = nullptr;
             out.emplace_back(f, chars);
         }
         if (set) FcFontSetDestroy(set);
@@ -408,10 +405,8 @@ private:
             const unsigned char* row = bm.buffer + std::size_t(bm.pitch < 0 ? g->rows - 1 - r : r) * pitch;
             std::uint8_t* out = &g->coverage[std::size_t(r) * g->width];
             for (int c = 0; c < g->width; ++c) {
-                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-                    out[c] = (row[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
-                else
-                    out[c] = std::uint8_t(row[c] * 255 / grays);
+                if (bm.pixel_mode == FT_PIXEL_MODE_MONO) out[c] = (row[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
+                else out[c] = std::uint8_t(row[c] * 255 / grays);
             }
         }
         return g;
@@ -472,8 +467,8 @@ int MeasureText(const FontSpec& f, const char* cp437, std::size_t len) {
     return int(std::min<long long>(width, 0x7FFFFFFF));
 }
 
-PixelRect DrawTextLocked(Surface& surface, const PixelRect& clip, int x, int y, const FontSpec& f,
-                         const char* cp437, std::size_t len, Rgb c, int scale) {
+PixelRect DrawTextLocked(Surface& surface, const PixelRect& clip, int x, int y, const FontSpec& f, const char* cp437,
+                         std::size_t len, Rgb c, int scale) {
     PixelRect touched;
     if (!cp437 || len == 0) return touched;
     const PixelRect box = clip.Intersect(PixelRect{0, 0, surface.WidthLocked(), surface.HeightLocked()});

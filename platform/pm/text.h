@@ -49,8 +49,8 @@ int MeasureText(const FontSpec& f, const char* cp437, std::size_t len);
 // With scale k the glyphs are rendered at k times the font's pixel size and
 // each pen position is k times the one MeasureText counts, so the text takes
 // k times the room it was measured in.  Returns the pixels it touched.
-PixelRect DrawTextLocked(Surface& s, const PixelRect& clip, int x, int y, const FontSpec& f,
-                         const char* cp437, std::size_t len, Rgb c, int scale = 1);
+PixelRect DrawTextLocked(Surface& s, const PixelRect& clip, int x, int y, const FontSpec& f, const char* cp437,
+                         std::size_t len, Rgb c, int scale = 1);
 
 // On by default; off gives two-colour text (every pixel either untouched or c).
 void SetAntialiasing(bool on);

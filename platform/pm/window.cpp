@@ -109,9 +109,8 @@ void UpdateShownState(HWND topLevel) {
     SendToTree(topLevel, WM_SHOW, MPFROMSHORT(nowShown ? TRUE : FALSE), 0);
 }
 
-HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG classStyle, ULONG style,
-                          ULONG id, const std::string& text, int x, int y, int cx, int cy,
-                          PVOID createParams) {
+HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG classStyle, ULONG style, ULONG id,
+                          const std::string& text, int x, int y, int cx, int cy, PVOID createParams) {
     Core& c = TheCore();
     HWND hwnd;
     bool topLevel = parent == HWND_DESKTOP;
@@ -242,9 +241,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     };
     switch (msg) {
-        case WM_UPDATEFRAME:
-            LayoutFrame(hwnd);
-            return 0;
+        case WM_UPDATEFRAME: LayoutFrame(hwnd); return 0;
         case WM_COMMAND:
         case WM_HELP:
         case WM_CONTROL: {
@@ -305,8 +302,8 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
     return TRUE;
 }
 
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG flStyleClient, HMODULE, ULONG idResources, PHWND phwndClient) {
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG flStyleClient, HMODULE, ULONG idResources, PHWND phwndClient) {
     Core& c = TheCore();
     if (phwndClient) *phwndClient = 0;
     ULONG fcf = pflCreateFlags ? *pflCreateFlags : 0;
@@ -323,8 +320,8 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     }
     std::string title = pszTitle ? pszTitle : "";
     // The frame starts with no size; it is shown once it has one.
-    HWND frame = CreateWindowInternal(HWND_DESKTOP, 0, Kind::Frame, FrameProc, 0, flStyle, idResources, title, 0,
-                                      0, 0, 0, nullptr);
+    HWND frame = CreateWindowInternal(HWND_DESKTOP, 0, Kind::Frame, FrameProc, 0, flStyle, idResources, title, 0, 0, 0,
+                                      0, nullptr);
     if (!frame) return 0;
     {
         std::lock_guard lock(c.mu);
@@ -440,8 +437,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
             c.windows.SetActive(hwnd);
             c.windows.Raise(hwnd);
         }
-        if (top) c.Notify(hwnd, pmdrv::kGeometry | ((fl & SWP_ACTIVATE) ? pmdrv::kStack : 0u) |
-                                    ((fl & (SWP_SHOW | SWP_HIDE | SWP_MINIMIZE | SWP_RESTORE)) ? pmdrv::kVisibility : 0u));
+        if (top)
+            c.Notify(hwnd, pmdrv::kGeometry | ((fl & SWP_ACTIVATE) ? pmdrv::kStack : 0u) |
+                               ((fl & (SWP_SHOW | SWP_HIDE | SWP_MINIMIZE | SWP_RESTORE)) ? pmdrv::kVisibility : 0u));
         else if (HWND t = TopLevelOfLocked(hwnd)) c.Notify(t, pmdrv::kGeometry | pmdrv::kLayout);
     }
     if (isFrame && sizeChanged) LayoutFrame(hwnd);
@@ -478,9 +476,7 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
     return TRUE;
 }
 
-BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
-    return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
-}
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) { return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE); }
 
 BOOL WinIsWindowVisible(HWND hwnd) {
     Core& c = TheCore();

@@ -145,8 +145,7 @@ TEST(EmbeddedImages, ThreeFramesOfEachEntryDifferVisibly) {
             const IMAGEDEF& x = *f[a];
             const IMAGEDEF& y = *f[(a + 1) % 3];
             int changed = 0;
-            for (int p = 0; p < 32 * 32; ++p)
-                changed += Colour(x, p % 32, p / 32) != Colour(y, p % 32, p / 32);
+            for (int p = 0; p < 32 * 32; ++p) changed += Colour(x, p % 32, p / 32) != Colour(y, p % 32, p / 32);
             // At least 3% of the square changes from one frame to the next.
             EXPECT_GE(changed, 32) << "entry " << n << " frames " << a + 1 << " and " << (a + 1) % 3 + 1;
         }
@@ -387,8 +386,8 @@ artgen::Art TwoColourIcon() {
     artgen::Art a;
     a.id = 5555;
     a.kind = artgen::Kind::Icon;
-    a.palette[0] = 255;                // 0: red
-    a.palette[3 + 2] = 255;            // 1: blue
+    a.palette[0] = 255;      // 0: red
+    a.palette[3 + 2] = 255;  // 1: blue
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             a.pixels.push_back(x < 15 ? 0 : 1);
@@ -441,8 +440,8 @@ TEST(DesktopIcons, TheScalableIconIsTheArtSquareBySquare) {
     int x, y, w;
     char colour[8];
     for (std::size_t at = svg.find("<rect "); at != std::string::npos; at = svg.find("<rect ", at + 1)) {
-        ASSERT_EQ(std::sscanf(svg.c_str() + at, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"%7s", &x, &y, &w,
-                              colour),
+        ASSERT_EQ(std::sscanf(svg.c_str() + at, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"%7s", &x, &y,
+                              &w, colour),
                   4);
         for (int i = 0; i < w; ++i) grid[size_t(y * 32 + x + i)] = std::string(colour, 7);
     }

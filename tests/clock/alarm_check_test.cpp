@@ -85,10 +85,20 @@ TEST_F(AlarmCheckTest, RingsInTheFirstRunOfItsMinuteOncePerDayAndMinute) {
         std::vector<int> rings;     // the runs that ring
     } cases[] = {
         {"due in its minute", 1, 7, 30, 0, {{12, 22, 7, 29, 59}, {12, 22, 7, 30, 0}}, {1}},
-        {"second 1 after second 0 rang", 1, 7, 30, 0, {{12, 22, 7, 30, 0}, {12, 22, 7, 30, 1}, {12, 22, 7, 30, 59}},
+        {"second 1 after second 0 rang",
+         1,
+         7,
+         30,
+         0,
+         {{12, 22, 7, 30, 0}, {12, 22, 7, 30, 1}, {12, 22, 7, 30, 59}},
          {0}},
-        {"a clock that jumps over second 0", 1, 7, 30, 0,
-         {{12, 22, 7, 29, 59}, {12, 22, 7, 30, 1}, {12, 22, 7, 30, 2}}, {1}},
+        {"a clock that jumps over second 0",
+         1,
+         7,
+         30,
+         0,
+         {{12, 22, 7, 29, 59}, {12, 22, 7, 30, 1}, {12, 22, 7, 30, 2}},
+         {1}},
         {"the next day at the same time", 1, 7, 30, 0, {{12, 22, 7, 30, 0}, {12, 23, 7, 30, 0}}, {0, 1}},
         {"a month later on the same day", 1, 7, 30, 0, {{11, 22, 7, 30, 0}, {12, 22, 7, 30, 0}}, {0, 1}},
         {"statistics off across the minute", 1, 7, 30, 0, {{12, 22, 7, 29, 58}, {12, 22, 7, 31, 0}}, {}},
@@ -156,7 +166,6 @@ std::string ReadFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
-
 
 TEST_F(AlarmCheckTest, MusicPlaysTheNineNotesInOrderAndTheCheckLastsAsLong) {
     Show();
@@ -236,8 +245,8 @@ protected:
         pmtest::SetTimeLimit(pmtest::Now() + ms);
         pmtest::SetSettle([idle] {
             const auto until = Clock::now() + std::chrono::seconds(10);
-            while (Clock::now() < until && !(VandrelThreadCompleted.Acquire() &&
-                                             (StatsThreadCompleted.Acquire() || BoxOpen() || BoxComing())))
+            while (Clock::now() < until &&
+                   !(VandrelThreadCompleted.Acquire() && (StatsThreadCompleted.Acquire() || BoxOpen() || BoxComing())))
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             // A box on its way to this thread: give the run the moment it
             // needs to hand it over before the clock moves on.

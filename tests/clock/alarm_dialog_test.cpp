@@ -73,7 +73,9 @@ protected:
 
     static std::string Text(HWND dlg, ULONG id) { return pmtest::ControlText(dlg, id); }
     static bool On(HWND dlg, ULONG id) { return pmtest::ControlChecked(dlg, id); }
-    static std::vector<std::string> Items(HWND dlg, ULONG id) { return pmtest::Info(pmtest::Control(dlg, id)).list.items; }
+    static std::vector<std::string> Items(HWND dlg, ULONG id) {
+        return pmtest::Info(pmtest::Control(dlg, id)).list.items;
+    }
 
     // The initial values again, on the same window and profile.
     static void Fresh() {
@@ -177,18 +179,37 @@ TEST_F(AlarmDialog, ShowsTheStateItIsGiven) {
         bool active;
         const char* message;
     } cases[] = {
-        {"the load defaults", [] { Alarm1Saved.hours = 12; AlarmMessage.Set("Alarm is ringing!"); },
+        {"the load defaults",
+         [] {
+             Alarm1Saved.hours = 12;
+             AlarmMessage.Set("Alarm is ringing!");
+         },
          "12", "00", "00", IDC_ALARM_AM, IDC_ALARM_MUSIC, IDC_ALARM_BEFORE, false, "Alarm is ringing!"},
-        {"3:05 p.m., 10 after, a box", [] {
-             Alarm1Saved.hours = 15; Alarm1Saved.minutes = 5; AmPm = 0; Offset = 10; OffsetType = 0;
-             AlarmType = 0; AlarmActivated = 1; AlarmMessage.Set("Tea");
-         }, "03", "05", "10", IDC_ALARM_PM, IDC_ALARM_MESSAGEBOX, IDC_ALARM_AFTER, true, "Tea"},
+        {"3:05 p.m., 10 after, a box",
+         [] {
+             Alarm1Saved.hours = 15;
+             Alarm1Saved.minutes = 5;
+             AmPm = 0;
+             Offset = 10;
+             OffsetType = 0;
+             AlarmType = 0;
+             AlarmActivated = 1;
+             AlarmMessage.Set("Tea");
+         },
+         "03", "05", "10", IDC_ALARM_PM, IDC_ALARM_MESSAGEBOX, IDC_ALARM_AFTER, true, "Tea"},
         // No profile: the initial 00:00, not an item of the hour list.
         {"no profile", [] {}, "00", "00", "00", IDC_ALARM_AM, IDC_ALARM_MUSIC, IDC_ALARM_BEFORE, false,
          "Your Alarm has gone off!!!"},
         // Only exactly 1 selects a.m. and the tune, only 0 "After"; any
         // non-zero value arms the check box.
-        {"odd flags", [] { Alarm1Saved.hours = 19; AmPm = 2; AlarmType = 3; OffsetType = 5; AlarmActivated = 2; },
+        {"odd flags",
+         [] {
+             Alarm1Saved.hours = 19;
+             AmPm = 2;
+             AlarmType = 3;
+             OffsetType = 5;
+             AlarmActivated = 2;
+         },
          "07", "00", "00", IDC_ALARM_PM, IDC_ALARM_MESSAGEBOX, IDC_ALARM_BEFORE, true, nullptr},
     };
     for (const Case& c : cases) {
@@ -199,8 +220,8 @@ TEST_F(AlarmDialog, ShowsTheStateItIsGiven) {
             EXPECT_EQ(Text(dlg, IDC_ALARM_HOUR), c.hour);
             EXPECT_EQ(Text(dlg, IDC_ALARM_MINUTE), c.minute);
             EXPECT_EQ(Text(dlg, IDC_ALARM_OFFSET), c.offset);
-            for (ULONG id : {IDC_ALARM_AM, IDC_ALARM_PM, IDC_ALARM_MESSAGEBOX, IDC_ALARM_MUSIC, IDC_ALARM_BEFORE,
-                             IDC_ALARM_AFTER})
+            for (ULONG id :
+                 {IDC_ALARM_AM, IDC_ALARM_PM, IDC_ALARM_MESSAGEBOX, IDC_ALARM_MUSIC, IDC_ALARM_BEFORE, IDC_ALARM_AFTER})
                 EXPECT_EQ(On(dlg, id), id == c.ampm || id == c.type || id == c.when) << id;
             EXPECT_EQ(On(dlg, IDC_ALARM_ACTIVE), c.active);
             if (c.message) {
@@ -318,12 +339,9 @@ TEST_F(AlarmDialog, EntriesOutOfRangeKeepTheDialogOpenWithoutAMessage) {
         const char* name;
         Entries e;
     } cases[] = {
-        {"hour 13", {"13", "00", true, "00", true}},
-        {"hour of letters", {"ab", "00", true, "00", true}},
-        {"hour empty", {"", "00", true, "00", true}},
-        {"minute 60", {"07", "60", true, "00", true}},
-        {"minute of letters", {"07", "x", true, "00", true}},
-        {"offset 60", {"07", "00", true, "60", true}},
+        {"hour 13", {"13", "00", true, "00", true}},          {"hour of letters", {"ab", "00", true, "00", true}},
+        {"hour empty", {"", "00", true, "00", true}},         {"minute 60", {"07", "60", true, "00", true}},
+        {"minute of letters", {"07", "x", true, "00", true}}, {"offset 60", {"07", "00", true, "60", true}},
         {"negative offset", {"07", "00", true, "-5", true}},
     };
     for (const Case& c : cases) {
@@ -426,9 +444,9 @@ TEST_F(AlarmDialog, TheActiveMarkFollowsTheFlagAfterTheDialogEvenWhenCancelled) 
     Show();
     ASSERT_FALSE(Marked(IDM_ALARMS_ACTIVE));
     Open({[](HWND dlg) {
-              pmtest::ClickId(dlg, IDC_ALARM_ACTIVE);
-              Set(dlg);
-          }},
+             pmtest::ClickId(dlg, IDC_ALARM_ACTIVE);
+             Set(dlg);
+         }},
          true);
     EXPECT_EQ(AlarmActivated, 1);
     EXPECT_TRUE(Marked(IDM_ALARMS_ACTIVE));
@@ -451,9 +469,9 @@ TEST_F(AlarmDialog, TheActiveMarkFollowsTheFlagAfterTheDialogEvenWhenCancelled) 
 
     // Alt+A opens the dialog too.
     Open({[](HWND dlg) {
-        EXPECT_TRUE(On(dlg, IDC_ALARM_ACTIVE));
-        Cancel(dlg);
-    }},
+             EXPECT_TRUE(On(dlg, IDC_ALARM_ACTIVE));
+             Cancel(dlg);
+         }},
          false);
     bool opened = false;
     pmtest::OnNextModal([&](HWND dlg) {
@@ -494,12 +512,12 @@ protected:
 TEST_F(AlarmProfile, SaveNowCarriesTheAlarmIntoTheNextStart) {
     Show();
     Open({[](HWND dlg) {
-              Enter(dlg, {"11", "50", false, "20", false});
-              pmtest::ClickId(dlg, IDC_ALARM_ACTIVE);
-              pmtest::ClickId(dlg, IDC_ALARM_MESSAGEBOX);
-              pmtest::Type(pmtest::Control(dlg, IDC_ALARM_TEXT), "Lights out");
-              Set(dlg);
-          }},
+             Enter(dlg, {"11", "50", false, "20", false});
+             pmtest::ClickId(dlg, IDC_ALARM_ACTIVE);
+             pmtest::ClickId(dlg, IDC_ALARM_MESSAGEBOX);
+             pmtest::Type(pmtest::Control(dlg, IDC_ALARM_TEXT), "Lights out");
+             Set(dlg);
+         }},
          true);
     Command(IDM_SAVE_NOW);
     Restart();

@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         // "~Off" keeps the layout settings and the width.
         ModeCase{"OffWhileBoth", {IDM_BOTH, IDM_STATS_OFF}, 0, IDM_NUMERICAL, 0, 1, 309, IDM_STATS_OFF},
         ModeCase{"OffWhileRotating", {IDM_ROTATE, IDM_STATS_OFF}, 0, IDM_GRAPHICAL, 1, 0, 260, IDM_STATS_OFF},
-        ModeCase{"GraphicalAfterBothOff", {IDM_BOTH, IDM_STATS_OFF, IDM_GRAPHICAL}, 1, IDM_GRAPHICAL, 0, 0, 260,
+        ModeCase{"GraphicalAfterBothOff",
+                 {IDM_BOTH, IDM_STATS_OFF, IDM_GRAPHICAL},
+                 1,
+                 IDM_GRAPHICAL,
+                 0,
+                 0,
+                 260,
                  IDM_GRAPHICAL},
         ModeCase{"BothAfterOff", {IDM_BOTH, IDM_STATS_OFF, IDM_BOTH}, 1, IDM_NUMERICAL, 0, 1, 309, IDM_BOTH},
         ModeCase{"RotateAfterBoth", {IDM_BOTH, IDM_ROTATE}, 1, IDM_GRAPHICAL, 1, 0, 260, IDM_ROTATE},
@@ -137,18 +143,15 @@ TEST_P(Speeds, OneMarkAndTimer666RestartedAtTheNewPeriod) {
     EXPECT_EQ(planetTicks, (std::vector<std::uint64_t>{p, 2 * p, 3 * p}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Speeds,
-                         ::testing::Values(SpeedCase{"MediumToFast", 500, IDM_FAST, 259},
-                                           SpeedCase{"MediumToSlow", 500, IDM_SLOW, 1000},
-                                           SpeedCase{"FastToMedium", 259, IDM_MEDIUM, 500},
-                                           SpeedCase{"SlowToFast", 1000, IDM_FAST, 259},
-                                           SpeedCase{"MediumAgain", 500, IDM_MEDIUM, 500},
-                                           SpeedCase{"FastAgain", 259, IDM_FAST, 259},
-                                           // 700 shows as "~Medium"; "~Fast" clears both others.
-                                           SpeedCase{"UnknownToFast", 700, IDM_FAST, 259},
-                                           SpeedCase{"UnknownToSlow", 700, IDM_SLOW, 1000},
-                                           SpeedCase{"UnknownToMedium", 700, IDM_MEDIUM, 500}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Speeds,
+    ::testing::Values(SpeedCase{"MediumToFast", 500, IDM_FAST, 259}, SpeedCase{"MediumToSlow", 500, IDM_SLOW, 1000},
+                      SpeedCase{"FastToMedium", 259, IDM_MEDIUM, 500}, SpeedCase{"SlowToFast", 1000, IDM_FAST, 259},
+                      SpeedCase{"MediumAgain", 500, IDM_MEDIUM, 500}, SpeedCase{"FastAgain", 259, IDM_FAST, 259},
+                      // 700 shows as "~Medium"; "~Fast" clears both others.
+                      SpeedCase{"UnknownToFast", 700, IDM_FAST, 259}, SpeedCase{"UnknownToSlow", 700, IDM_SLOW, 1000},
+                      SpeedCase{"UnknownToMedium", 700, IDM_MEDIUM, 500}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, AnUnknownPeriodFromTheProfileShowsAsMediumAndKeepsRunning) {
     PlanetTimer = 700;
@@ -228,8 +231,8 @@ struct FlagCase {
     const char* name;
     USHORT command;
     std::function<LONG()> value;
-    std::vector<LONG> values;                 // after each choice
-    std::vector<std::set<USHORT>> marks;      // the marked items of `group` after each choice
+    std::vector<LONG> values;             // after each choice
+    std::vector<std::set<USHORT>> marks;  // the marked items of `group` after each choice
     std::vector<USHORT> group;
     std::function<void()> setUp;
 };
@@ -255,27 +258,71 @@ TEST_P(Flags, EachChoiceSetsTheValueAndTheMarksToMatch) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Flags,
     ::testing::Values(
-        FlagCase{"AlarmsActive", IDM_ALARMS_ACTIVE, [] { return LONG(AlarmActivated); }, {1, 0, 1},
-                 {{IDM_ALARMS_ACTIVE}, {}, {IDM_ALARMS_ACTIVE}}, {IDM_ALARMS_ACTIVE}, nullptr},
-        // Any non-zero value counts as on and becomes 0.
-        FlagCase{"AlarmsActiveFromOddValue", IDM_ALARMS_ACTIVE, [] { return LONG(AlarmActivated); }, {0, 1},
-                 {{}, {IDM_ALARMS_ACTIVE}}, {IDM_ALARMS_ACTIVE}, [] { AlarmActivated = 5; }},
-        FlagCase{"VandrelActive", IDM_VANDREL_ACTIVE, [] { return LONG(VandrelOn); }, {0, 1},
-                 {{}, {IDM_VANDREL_ACTIVE}}, {IDM_VANDREL_ACTIVE}, nullptr},
-        FlagCase{"Random", IDM_RANDOM, [] { return LONG(RandomPlanet); }, {0, 1}, {{}, {IDM_RANDOM}}, {IDM_RANDOM},
+        FlagCase{"AlarmsActive",
+                 IDM_ALARMS_ACTIVE,
+                 [] { return LONG(AlarmActivated); },
+                 {1, 0, 1},
+                 {{IDM_ALARMS_ACTIVE}, {}, {IDM_ALARMS_ACTIVE}},
+                 {IDM_ALARMS_ACTIVE},
                  nullptr},
-        FlagCase{"UnhideOnExit", IDM_UNHIDE_ON_EXIT, [] { return LONG(UnHideOnExit); }, {0, 1},
-                 {{}, {IDM_UNHIDE_ON_EXIT}}, {IDM_UNHIDE_ON_EXIT}, nullptr},
-        FlagCase{"StartupDialog", IDM_STARTUP_DIALOG, [] { return LONG(AboutOn); }, {0, 1},
-                 {{}, {IDM_STARTUP_DIALOG}}, {IDM_STARTUP_DIALOG}, nullptr},
-        FlagCase{"Counterclockwise", IDM_COUNTERCLOCKWISE, [] { return LONG(Direction); }, {0, 0},
-                 {{IDM_COUNTERCLOCKWISE}, {IDM_COUNTERCLOCKWISE}}, {IDM_CLOCKWISE, IDM_COUNTERCLOCKWISE}, nullptr},
-        FlagCase{"Clockwise", IDM_CLOCKWISE, [] { return LONG(Direction); }, {1},
-                 {{IDM_CLOCKWISE}}, {IDM_CLOCKWISE, IDM_COUNTERCLOCKWISE}, [] { Direction = 0; }},
-        FlagCase{"StartingSwapSizeMethod", IDM_STARTING_SWAP_METHOD, [] { return LONG(SwapFileCalcType); }, {0},
-                 {{IDM_STARTING_SWAP_METHOD}}, {IDM_TOTAL_MEMORY_METHOD, IDM_STARTING_SWAP_METHOD}, nullptr},
-        FlagCase{"TotalMemoryMethod", IDM_TOTAL_MEMORY_METHOD, [] { return LONG(SwapFileCalcType); }, {1},
-                 {{IDM_TOTAL_MEMORY_METHOD}}, {IDM_TOTAL_MEMORY_METHOD, IDM_STARTING_SWAP_METHOD},
+        // Any non-zero value counts as on and becomes 0.
+        FlagCase{"AlarmsActiveFromOddValue",
+                 IDM_ALARMS_ACTIVE,
+                 [] { return LONG(AlarmActivated); },
+                 {0, 1},
+                 {{}, {IDM_ALARMS_ACTIVE}},
+                 {IDM_ALARMS_ACTIVE},
+                 [] { AlarmActivated = 5; }},
+        FlagCase{"VandrelActive",
+                 IDM_VANDREL_ACTIVE,
+                 [] { return LONG(VandrelOn); },
+                 {0, 1},
+                 {{}, {IDM_VANDREL_ACTIVE}},
+                 {IDM_VANDREL_ACTIVE},
+                 nullptr},
+        FlagCase{
+            "Random", IDM_RANDOM, [] { return LONG(RandomPlanet); }, {0, 1}, {{}, {IDM_RANDOM}}, {IDM_RANDOM}, nullptr},
+        FlagCase{"UnhideOnExit",
+                 IDM_UNHIDE_ON_EXIT,
+                 [] { return LONG(UnHideOnExit); },
+                 {0, 1},
+                 {{}, {IDM_UNHIDE_ON_EXIT}},
+                 {IDM_UNHIDE_ON_EXIT},
+                 nullptr},
+        FlagCase{"StartupDialog",
+                 IDM_STARTUP_DIALOG,
+                 [] { return LONG(AboutOn); },
+                 {0, 1},
+                 {{}, {IDM_STARTUP_DIALOG}},
+                 {IDM_STARTUP_DIALOG},
+                 nullptr},
+        FlagCase{"Counterclockwise",
+                 IDM_COUNTERCLOCKWISE,
+                 [] { return LONG(Direction); },
+                 {0, 0},
+                 {{IDM_COUNTERCLOCKWISE}, {IDM_COUNTERCLOCKWISE}},
+                 {IDM_CLOCKWISE, IDM_COUNTERCLOCKWISE},
+                 nullptr},
+        FlagCase{"Clockwise",
+                 IDM_CLOCKWISE,
+                 [] { return LONG(Direction); },
+                 {1},
+                 {{IDM_CLOCKWISE}},
+                 {IDM_CLOCKWISE, IDM_COUNTERCLOCKWISE},
+                 [] { Direction = 0; }},
+        FlagCase{"StartingSwapSizeMethod",
+                 IDM_STARTING_SWAP_METHOD,
+                 [] { return LONG(SwapFileCalcType); },
+                 {0},
+                 {{IDM_STARTING_SWAP_METHOD}},
+                 {IDM_TOTAL_MEMORY_METHOD, IDM_STARTING_SWAP_METHOD},
+                 nullptr},
+        FlagCase{"TotalMemoryMethod",
+                 IDM_TOTAL_MEMORY_METHOD,
+                 [] { return LONG(SwapFileCalcType); },
+                 {1},
+                 {{IDM_TOTAL_MEMORY_METHOD}},
+                 {IDM_TOTAL_MEMORY_METHOD, IDM_STARTING_SWAP_METHOD},
                  [] { SwapFileCalcType = 0; }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -119,10 +119,10 @@ TEST_F(MenuTemplate, TheSixteenAcceleratorsSendTheirCommands) {
         USHORT cmd;
     };
     const K keys[] = {
-        {VK_F3, 0, false, 6200}, {VK_UP, 0, false, 6121},  {VK_DOWN, 0, false, 6122}, {VK_F12, 0, false, 6501},
-        {0, 'A', true, 6112},    {0, 'a', true, 6112},     {0, 'p', true, 6124},      {0, 'P', true, 6124},
-        {0, 'd', true, 6300},    {0, 'D', true, 6300},     {0, 'm', true, 6300},      {0, 'M', true, 6300},
-        {0, 'x', true, 6200},    {0, 'X', true, 6200},     {0, 's', true, 6141},      {0, 'S', true, 6141},
+        {VK_F3, 0, false, 6200}, {VK_UP, 0, false, 6121}, {VK_DOWN, 0, false, 6122}, {VK_F12, 0, false, 6501},
+        {0, 'A', true, 6112},    {0, 'a', true, 6112},    {0, 'p', true, 6124},      {0, 'P', true, 6124},
+        {0, 'd', true, 6300},    {0, 'D', true, 6300},    {0, 'm', true, 6300},      {0, 'M', true, 6300},
+        {0, 'x', true, 6200},    {0, 'X', true, 6200},    {0, 's', true, 6141},      {0, 'S', true, 6141},
     };
     for (const K& k : keys) {
         SCOPED_TRACE(testing::Message() << "vk " << k.vk << " ch " << char(k.ch));
@@ -141,8 +141,8 @@ TEST_F(MenuTemplate, TheSixteenAcceleratorsSendTheirCommands) {
 // ---------------------------------------------------------------- InitMenu
 
 // A new user's settings (the profile's defaults).
-const Marks kDefaultMarks = {IDM_VANDREL_ACTIVE, IDM_STARTUP_DIALOG, IDM_RANDOM,        IDM_NUMERICAL,
-                             IDM_MEDIUM,         IDM_CLOCKWISE,      IDM_STARS_NONE,    IDM_FONT_VANDREL,
+const Marks kDefaultMarks = {IDM_VANDREL_ACTIVE, IDM_STARTUP_DIALOG,      IDM_RANDOM,     IDM_NUMERICAL,
+                             IDM_MEDIUM,         IDM_CLOCKWISE,           IDM_STARS_NONE, IDM_FONT_VANDREL,
                              IDM_UNHIDE_ON_EXIT, IDM_TOTAL_MEMORY_METHOD, IDM_HIDE_ALL};
 
 Marks With(Marks m, std::initializer_list<USHORT> add, std::initializer_list<USHORT> remove) {
@@ -401,10 +401,22 @@ protected:
     void Do(Step s) {
         switch (s) {
             case Step::Toggle: Command(IDM_HIDE_CONTROLS); break;
-            case Step::Minimize: pmtest::Minimize(hwndFrame); Drain(); break;
-            case Step::Restore: pmtest::Restore(hwndFrame); Drain(); break;
-            case Step::HideWindow: WinShowWindow(hwndFrame, FALSE); Drain(); break;
-            case Step::ShowWindow: WinShowWindow(hwndFrame, TRUE); Drain(); break;
+            case Step::Minimize:
+                pmtest::Minimize(hwndFrame);
+                Drain();
+                break;
+            case Step::Restore:
+                pmtest::Restore(hwndFrame);
+                Drain();
+                break;
+            case Step::HideWindow:
+                WinShowWindow(hwndFrame, FALSE);
+                Drain();
+                break;
+            case Step::ShowWindow:
+                WinShowWindow(hwndFrame, TRUE);
+                Drain();
+                break;
         }
     }
     void ExpectShown() {
@@ -456,17 +468,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SequenceCase{"HideMinimizeRestore", false, IDM_FONT_VANDREL, {S::Toggle, S::Minimize, S::Restore}, true},
         SequenceCase{"ProfileHiddenMinimizeRestore", true, IDM_FONT_VANDREL, {S::Minimize, S::Restore}, true},
-        SequenceCase{"ProfileHiddenDefaultFont", true, IDM_FONT_DEFAULT,
-                     {S::Minimize, S::Restore, S::Minimize, S::Restore}, true},
-        SequenceCase{"HideWindowShowWindow", false, IDM_FONT_VANDREL,
-                     {S::Toggle, S::HideWindow, S::ShowWindow, S::HideWindow, S::ShowWindow, S::ShowWindow}, true},
+        SequenceCase{"ProfileHiddenDefaultFont",
+                     true,
+                     IDM_FONT_DEFAULT,
+                     {S::Minimize, S::Restore, S::Minimize, S::Restore},
+                     true},
+        SequenceCase{"HideWindowShowWindow",
+                     false,
+                     IDM_FONT_VANDREL,
+                     {S::Toggle, S::HideWindow, S::ShowWindow, S::HideWindow, S::ShowWindow, S::ShowWindow},
+                     true},
         SequenceCase{"ProfileHiddenHideShowWindow", true, IDM_FONT_VANDREL, {S::HideWindow, S::ShowWindow}, true},
-        SequenceCase{"MinimizedWhileHiddenThenShown", false, IDM_FONT_VANDREL,
-                     {S::Toggle, S::Minimize, S::Restore, S::Toggle, S::Minimize, S::Restore}, false},
+        SequenceCase{"MinimizedWhileHiddenThenShown",
+                     false,
+                     IDM_FONT_VANDREL,
+                     {S::Toggle, S::Minimize, S::Restore, S::Toggle, S::Minimize, S::Restore},
+                     false},
         // Once the user brought them back, showing the window again does not hide them.
-        SequenceCase{"ProfileHiddenBroughtBackThenRestored", true, IDM_FONT_VANDREL,
-                     {S::Toggle, S::Minimize, S::Restore}, false},
-        SequenceCase{"ManyRounds", false, IDM_FONT_DEFAULT,
+        SequenceCase{"ProfileHiddenBroughtBackThenRestored",
+                     true,
+                     IDM_FONT_VANDREL,
+                     {S::Toggle, S::Minimize, S::Restore},
+                     false},
+        SequenceCase{"ManyRounds",
+                     false,
+                     IDM_FONT_DEFAULT,
                      {S::Toggle, S::Minimize, S::Restore, S::Toggle, S::Toggle, S::HideWindow, S::ShowWindow,
                       S::Minimize, S::Restore, S::Toggle, S::Toggle, S::Minimize, S::Restore},
                      true}),

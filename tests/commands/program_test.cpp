@@ -92,7 +92,6 @@ bool Attached() {
     return true;
 }
 
-
 class WholeProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -250,7 +249,8 @@ const auto kDoubleClick = [] { pmtest::Mouse(hwndClient, 30, 30, pm::input::Mous
 
 INSTANTIATE_TEST_SUITE_P(Table, HideKeys,
                          ::testing::Values(HideCase{"AltD", kAltD, kAltD}, HideCase{"AltUpperD", kAltUpperD, kAltM},
-                                           HideCase{"AltM", kAltM, kAltUpperD}, HideCase{"AltUpperM", kAltUpperM, kAltUpperM},
+                                           HideCase{"AltM", kAltM, kAltUpperD},
+                                           HideCase{"AltUpperM", kAltUpperM, kAltUpperM},
                                            HideCase{"HideItemThenAltD", kHideItem, kAltD},
                                            HideCase{"HideItemThenDoubleClick", kHideItem, kDoubleClick},
                                            HideCase{"AltDThenDoubleClick", kAltD, kDoubleClick}),
@@ -264,8 +264,15 @@ TEST_F(WholeProgram, TheAcceleratorsWorkWithTheMenuDetached) {
     Look back;
     At(1000, [] { Key(0, 'd', true); });
     At(1500, [&] { Key(VK_UP); });
-    At(2000, [&] { afterUp = CurPlanet; detachedThroughout &= Detached(); Key(VK_DOWN); });
-    At(2500, [&] { afterDown = CurPlanet; Key(VK_F12); });
+    At(2000, [&] {
+        afterUp = CurPlanet;
+        detachedThroughout &= Detached();
+        Key(VK_DOWN);
+    });
+    At(2500, [&] {
+        afterDown = CurPlanet;
+        Key(VK_F12);
+    });
     At(3000, [&] {
         vandrelAfterF12 = VandrelOn;
         markAfterF12 = Marked(IDM_VANDREL_ACTIVE);
@@ -277,8 +284,15 @@ TEST_F(WholeProgram, TheAcceleratorsWorkWithTheMenuDetached) {
         pmtest::OnNextModal([](HWND dlg) { pmtest::PressEscape(dlg); });
         Key(0, 'p', true);
     });
-    At(5000, [&] { planetAfterChooser = CurPlanet; detachedThroughout &= Detached(); Key(0, 'M', true); });
-    At(6000, [&] { back = TakeLook(); Key(VK_F3); });
+    At(5000, [&] {
+        planetAfterChooser = CurPlanet;
+        detachedThroughout &= Detached();
+        Key(0, 'M', true);
+    });
+    At(6000, [&] {
+        back = TakeLook();
+        Key(VK_F3);
+    });
     EXPECT_EQ(Run(), 0);
 
     EXPECT_TRUE(detachedThroughout);
@@ -323,13 +337,16 @@ TEST_F(WholeProgram, ControlsRecordedAsHiddenStartHiddenAndSurviveMinimising) {
     ExpectShown(back);
     // Every mark was set before the menu went away ("~Unhide on Exit" is off).
     EXPECT_EQ(marksAtStart, (std::set<USHORT>{IDM_VANDREL_ACTIVE, IDM_NUMERICAL, IDM_MEDIUM, IDM_CLOCKWISE,
-                                               IDM_STARS_NONE, IDM_FONT_VANDREL, IDM_TOTAL_MEMORY_METHOD}));
+                                              IDM_STARS_NONE, IDM_FONT_VANDREL, IDM_TOTAL_MEMORY_METHOD}));
 }
 
 TEST_F(WholeProgram, HiddenControlsWithUnhideOnExitStartShown) {
     WriteProfile(Profile(), {{"TitleBarHidden", Form::String, 1}, {"UnHideOnExit", Form::Data, 1}});
     Look first;
-    At(600, [&] { first = TakeLook(); Key(VK_F3); });
+    At(600, [&] {
+        first = TakeLook();
+        Key(VK_F3);
+    });
     EXPECT_EQ(Run(), 0);
     ExpectShown(first);
 }
@@ -384,7 +401,10 @@ TEST_F(WholeProgram, APeriodOfNoItemShowsAsMediumUntilFastIsChosen) {
         periodAtStart = PlanetTimer;
         pmtest::Choose(hwndFrame, IDM_FAST);
     });
-    At(1500, [&] { afterFast = speedMarks(); Key(VK_F3); });
+    At(1500, [&] {
+        afterFast = speedMarks();
+        Key(VK_F3);
+    });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(atStart, std::set<USHORT>{IDM_MEDIUM});
     EXPECT_EQ(periodAtStart, 700);
@@ -428,7 +448,7 @@ TEST_F(WholeProgram, SaveNowCarriesTheChangedSettingsIntoTheNextStart) {
     EXPECT_EQ(SwapFileCalcType, 0);
     EXPECT_EQ(FontType, 6191);
     EXPECT_EQ(marks, (std::set<USHORT>{IDM_FAST, IDM_COUNTERCLOCKWISE, IDM_STARS_TYPE2, IDM_BOTH,
-                                        IDM_STARTING_SWAP_METHOD, IDM_FONT_DEFAULT}));
+                                       IDM_STARTING_SWAP_METHOD, IDM_FONT_DEFAULT}));
     EXPECT_EQ(pos.x, 321);
     EXPECT_EQ(pos.y, 234);
     EXPECT_EQ(pos.cx, 309);

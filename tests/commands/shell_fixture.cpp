@@ -49,8 +49,8 @@ void Shell::SetUp() {
     ASSERT_NE(hmq, 0u);
     ASSERT_TRUE(WinRegisterClass(hab, "FF_Window", TestClientProc, CS_SIZEREDRAW, 0));
     ULONG flCreate = 0xCA17;
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flCreate, "FF_Window", nullptr, 4, 0, ID_RESOURCE,
-                                   &hwndClient);
+    hwndFrame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flCreate, "FF_Window", nullptr, 4, 0, ID_RESOURCE, &hwndClient);
     ASSERT_NE(hwndFrame, 0u);
     ASSERT_NE(hwndClient, 0u);
     WinSetWindowText(hwndFrame, "Vandrel v1.1");

@@ -57,7 +57,7 @@ void ExpectMatchesDate(const std::string& tz) {
 TEST(Clock, MatchesDateInTheMachinesZone) { ExpectMatchesDate(""); }
 
 class ClockZones : public ::testing::TestWithParam<const char*> {
- protected:
+protected:
   void SetUp() override {
     const char* old = std::getenv("TZ");
     hadTz_ = old != nullptr;
@@ -78,9 +78,8 @@ TEST_P(ClockZones, MatchesDateInThatZone) { ExpectMatchesDate(GetParam()); }
 // Half-hour and quarter-hour offsets, both sides of UTC, and a rule given
 // as a POSIX string rather than a zone file.
 INSTANTIATE_TEST_SUITE_P(Zones, ClockZones,
-                         ::testing::Values("UTC0", "Asia/Kolkata", "America/St_Johns",
-                                           "Pacific/Chatham", "Asia/Kathmandu", "America/Los_Angeles",
-                                           "Pacific/Kiritimati", "ABC+3:30"));
+                         ::testing::Values("UTC0", "Asia/Kolkata", "America/St_Johns", "Pacific/Chatham",
+                                           "Asia/Kathmandu", "America/Los_Angeles", "Pacific/Kiritimati", "ABC+3:30"));
 
 TEST(Clock, HundredthsAdvance) {
   DATETIME a{}, b{};

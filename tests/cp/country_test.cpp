@@ -29,7 +29,7 @@ COUNTRYINFO Query(APIRET* rc = nullptr) {
 }
 
 class CountryLocales : public ::testing::TestWithParam<Expect> {
- protected:
+protected:
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
@@ -63,13 +63,12 @@ const Expect kLocales[] = {
     {"en_CA.UTF-8", DATEFMT_YY_MM_DD, '-', ':', false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Installed, CountryLocales, ::testing::ValuesIn(kLocales),
-                         [](const auto& info) {
-                           std::string n = info.param.locale;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Installed, CountryLocales, ::testing::ValuesIn(kLocales), [](const auto& info) {
+  std::string n = info.param.locale;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
 
 // What the program gets when it calls setlocale(LC_ALL, "") in a process
 // started with `lang` as its LANG: the conventions and the country code.
@@ -89,9 +88,9 @@ std::string InChild(const char* lang) {
     ULONG got = 0;
     const APIRET rc = DosQueryCtryInfo(sizeof ci, &cc, &ci, &got);
     char out[128];
-    const int n = std::snprintf(out, sizeof out, "%u %u %lu %s %s %u", rc, ci.country,
-                                static_cast<unsigned long>(ci.fsDateFmt), ci.szDateSeparator,
-                                ci.szTimeSeparator, ci.fsTimeFmt & 1u);
+    const int n =
+        std::snprintf(out, sizeof out, "%u %u %lu %s %s %u", rc, ci.country, static_cast<unsigned long>(ci.fsDateFmt),
+                      ci.szDateSeparator, ci.szTimeSeparator, ci.fsTimeFmt & 1u);
     if (write(fds[1], out, static_cast<std::size_t>(n)) < 0) _exit(2);
     _exit(0);
   }
@@ -118,7 +117,7 @@ TEST(CountryEnvironment, TheUsersLocaleComesFromTheEnvironment) {
 }
 
 class Country : public ::testing::Test {
- protected:
+protected:
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
@@ -128,10 +127,9 @@ TEST_F(Country, NumbersAndCurrencyInCodePage437) {
     ULONG country;
     const char *decimal, *thousands, *currency;
   } cases[] = {
-      {"en_US.UTF-8", 1, ".", ",", "$"},
-      {"de_DE.UTF-8", 49, ",", ".", "EUR"},  // no euro sign in code page 437
-      {"fr_FR.UTF-8", 33, ",", " ", "EUR"},  // a narrow no-break space
-      {"en_GB.UTF-8", 44, ".", ",", "\x9C"},  // the pound sign
+      {"en_US.UTF-8", 1, ".", ",", "$"},     {"de_DE.UTF-8", 49, ",", ".", "EUR"},  // no euro sign in code page 437
+      {"fr_FR.UTF-8", 33, ",", " ", "EUR"},                                         // a narrow no-break space
+      {"en_GB.UTF-8", 44, ".", ",", "\x9C"},                                        // the pound sign
       {"ja_JP.UTF-8", 81, ".", ",", "JPY"},
   };
   for (const Case& c : cases) {
@@ -151,8 +149,7 @@ TEST_F(Country, ShortBuffersGetWhatFitsAndNothingMore) {
     std::memset(buf, 0xAB, sizeof buf);
     COUNTRYCODE cc{0, 0};
     ULONG got = 999;
-    EXPECT_EQ(DosQueryCtryInfo(cb, &cc, reinterpret_cast<COUNTRYINFO*>(buf), &got),
-              ERROR_NLS_TABLE_TRUNCATED);
+    EXPECT_EQ(DosQueryCtryInfo(cb, &cc, reinterpret_cast<COUNTRYINFO*>(buf), &got), ERROR_NLS_TABLE_TRUNCATED);
     EXPECT_EQ(got, cb);
     for (std::size_t i = cb; i < sizeof buf; ++i) ASSERT_EQ(buf[i], 0xAB) << "cb " << cb << " byte " << i;
   }
@@ -171,8 +168,11 @@ TEST_F(Country, OnlyTheCurrentCountryAndCodePageAreKnown) {
   struct Case {
     COUNTRYCODE cc;
     APIRET rc;
-  } cases[] = {{{49, 0}, NO_ERROR}, {{49, 437}, NO_ERROR}, {{0, 437}, NO_ERROR},
-               {{33, 0}, ERROR_NLS_NO_CTRY_CODE}, {{0, 850}, ERROR_NLS_NO_CTRY_CODE}};
+  } cases[] = {{{49, 0}, NO_ERROR},
+               {{49, 437}, NO_ERROR},
+               {{0, 437}, NO_ERROR},
+               {{33, 0}, ERROR_NLS_NO_CTRY_CODE},
+               {{0, 850}, ERROR_NLS_NO_CTRY_CODE}};
   for (const Case& c : cases) {
     COUNTRYCODE cc = c.cc;
     COUNTRYINFO ci{};

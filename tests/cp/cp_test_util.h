@@ -55,7 +55,7 @@ inline void MakeDirs(const std::string& path) {
 
 // A fresh directory under /tmp, removed with everything in it at the end.
 class TempDir {
- public:
+public:
   TempDir() {
     char tmpl[] = "/tmp/cptest-XXXXXX";
     const char* p = mkdtemp(tmpl);
@@ -69,14 +69,14 @@ class TempDir {
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
 
- private:
+private:
   std::string path_;
 };
 
 // A /proc stand-in: its own meminfo, and either its own mountinfo or the
 // process's real one.
 class FixtureProc {
- public:
+public:
   explicit FixtureProc(const std::string& meminfo, const std::string* mountinfo = nullptr) {
     if (mountinfo) {
       mkdir((dir_ / "self").c_str(), 0755);
@@ -90,7 +90,7 @@ class FixtureProc {
   ~FixtureProc() { CpSetProcRoot(nullptr); }
   const std::string& path() const { return dir_.path(); }
 
- private:
+private:
   TempDir dir_;
 };
 

@@ -36,9 +36,7 @@ std::vector<std::string> DriveRoots() {
   return roots;
 }
 
-long long Ms(Clock::duration d) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-}
+long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
 // ---- this machine -------------------------------------------------------------
 
@@ -51,8 +49,7 @@ TEST(DrivesMachine, EveryDriveAgreesWithDf) {
     const ULONG drive = static_cast<ULONG>(3 + i);
     FSALLOCATE before{}, after{};
     ASSERT_EQ(DosQueryFSInfo(drive, FSIL_ALLOC, &before, sizeof before), NO_ERROR);
-    const std::vector<std::string> w =
-        Words(Shell("df -k --output=size,avail '" + roots[i] + "' 2>/dev/null"));
+    const std::vector<std::string> w = Words(Shell("df -k --output=size,avail '" + roots[i] + "' 2>/dev/null"));
     ASSERT_EQ(DosQueryFSInfo(drive, FSIL_ALLOC, &after, sizeof after), NO_ERROR);
     ASSERT_EQ(w.size(), 4u);
     const std::uint64_t unit = std::uint64_t{before.cbSector} * before.cSectorUnit;
@@ -72,9 +69,9 @@ TEST(DrivesMachine, TheDriveMapHoldsTheRealFilesystemsDfShows) {
   // df leaves out filesystems without blocks; the rest, less memory and
   // image filesystems and desktop helpers, with each device once at its
   // shortest mount point, are the drives.
-  const std::vector<std::string> w = Words(Shell(
-      "df -k --output=source,fstype,target -x tmpfs -x devtmpfs -x squashfs -x overlay -x ramfs "
-      "-x efivarfs 2>/dev/null | tail -n +2"));
+  const std::vector<std::string> w =
+      Words(Shell("df -k --output=source,fstype,target -x tmpfs -x devtmpfs -x squashfs -x overlay -x ramfs "
+                  "-x efivarfs 2>/dev/null | tail -n +2"));
   ASSERT_EQ(w.size() % 3, 0u) << "mount points with blanks: compare by hand";
   std::map<std::string, std::string> bySource;
   for (std::size_t i = 0; i + 2 < w.size(); i += 3) {
@@ -113,41 +110,32 @@ TEST(DrivesMachine, ArgumentsAreChecked) {
 // ---- fixture mount tables ------------------------------------------------------
 
 std::string Line(int id, const std::string& dev, const std::string& point, const std::string& type) {
-  return std::to_string(id) + " 1 " + dev + " / " + point + " rw,relatime shared:1 - " + type +
-         " src rw\n";
+  return std::to_string(id) + " 1 " + dev + " / " + point + " rw,relatime shared:1 - " + type + " src rw\n";
 }
 
 TEST(DrivesFixture, RealFilesystemsInMountPointOrder) {
   TempDir t;
-  for (const char* d : {"data/inner/bind", "my disk", "tmpd", "snap/core", "gvfs", "ssh", "net",
-                        "hidden", "over", "rootbind", "pts", "usb stick"})
+  for (const char* d : {"data/inner/bind", "my disk", "tmpd", "snap/core", "gvfs", "ssh", "net", "hidden", "over",
+                        "rootbind", "pts", "usb stick"})
     MakeDirs(t / d);
   const std::string p = t.path();
   const std::string mi =
-      Line(20, "0:1", "/", "overlay") +
-      Line(21, "0:2", "/proc", "proc") +
-      Line(22, "0:10", p + "/data", "ext4") +
-      Line(23, "0:10", p + "/data/inner/bind", "ext4") +        // bind mount: the shorter path stays
-      Line(24, "0:11", p + "/my\\040disk", "xfs") +             // a space, escaped
-      Line(25, "0:12", p + "/tmpd", "tmpfs") +
-      Line(26, "7:1", p + "/snap/core", "squashfs") +
-      Line(27, "0:13", p + "/gvfs", "fuse.gvfsd-fuse") +
-      Line(28, "0:14", p + "/ssh", "fuse.sshfs") +
-      Line(29, "0:15", p + "/net", "nfs4") +
-      Line(30, "0:16", p + "/hidden", "ext4") +
-      Line(31, "0:17", p + "/hidden", "tmpfs") +                // hides the ext4 below it
-      Line(32, "0:18", p + "/over", "ext4") +
-      Line(33, "0:19", p + "/over", "btrfs") +                  // hides the ext4 below it
-      Line(34, "0:1", p + "/rootbind", "overlay") +             // the root again
-      Line(35, "0:20", p + "/pts", "devpts") +
-      Line(36, "0:21", "/proc", "ext4") +                       // no blocks
-      Line(37, "0:22", p + "/gone", "ext4") +                   // nothing there
-      Line(38, "8:17", p + "/usb\\040stick", "fuseblk") +
-      "garbage line\n1 2 3\n\n" +
-      "39 1 0:23 / " + p + "/net rw - \n";                      // cut short
+      Line(20, "0:1", "/", "overlay") + Line(21, "0:2", "/proc", "proc") + Line(22, "0:10", p + "/data", "ext4") +
+      Line(23, "0:10", p + "/data/inner/bind", "ext4") +  // bind mount: the shorter path stays
+      Line(24, "0:11", p + "/my\\040disk", "xfs") +       // a space, escaped
+      Line(25, "0:12", p + "/tmpd", "tmpfs") + Line(26, "7:1", p + "/snap/core", "squashfs") +
+      Line(27, "0:13", p + "/gvfs", "fuse.gvfsd-fuse") + Line(28, "0:14", p + "/ssh", "fuse.sshfs") +
+      Line(29, "0:15", p + "/net", "nfs4") + Line(30, "0:16", p + "/hidden", "ext4") +
+      Line(31, "0:17", p + "/hidden", "tmpfs") +                                        // hides the ext4 below it
+      Line(32, "0:18", p + "/over", "ext4") + Line(33, "0:19", p + "/over", "btrfs") +  // hides the ext4 below it
+      Line(34, "0:1", p + "/rootbind", "overlay") +                                     // the root again
+      Line(35, "0:20", p + "/pts", "devpts") + Line(36, "0:21", "/proc", "ext4") +      // no blocks
+      Line(37, "0:22", p + "/gone", "ext4") +                                           // nothing there
+      Line(38, "8:17", p + "/usb\\040stick", "fuseblk") + "garbage line\n1 2 3\n\n" + "39 1 0:23 / " + p +
+      "/net rw - \n";  // cut short
   cptest::FixtureProc proc("MemTotal: 1 kB\n", &mi);
-  const std::vector<std::string> expected = {"/",          p + "/data", p + "/my disk", p + "/net",
-                                             p + "/over",  p + "/ssh",  p + "/usb stick"};
+  const std::vector<std::string> expected = {"/",         p + "/data", p + "/my disk",  p + "/net",
+                                             p + "/over", p + "/ssh",  p + "/usb stick"};
   EXPECT_EQ(DriveRoots(), expected);
   ULONG disk = 0, map = 0;
   ASSERT_EQ(DosQueryCurrentDisk(&disk, &map), NO_ERROR);
@@ -219,12 +207,11 @@ int HookStatvfs(const char* path, struct statvfs* out) {
 }
 
 class DrivesHooked : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     MakeDirs(t_ / "hung");
     MakeDirs(t_ / "fine");
-    mi_ = Line(1, "0:1", "/", "ext4") + Line(2, "0:50", t_ / "fine", "ext4") +
-          Line(3, "0:51", t_ / "hung", "nfs");
+    mi_ = Line(1, "0:1", "/", "ext4") + Line(2, "0:50", t_ / "fine", "ext4") + Line(3, "0:51", t_ / "hung", "nfs");
     proc_ = std::make_unique<cptest::FixtureProc>("", &mi_);
     CpSetStatvfsHook(HookStatvfs);
   }
@@ -261,8 +248,8 @@ TEST_F(DrivesHooked, UnitsAreSectorsOf512BytesAndFreeIsWhatTheUserMayWrite) {
     unsigned long frsize, bsize;
     USHORT cbSector;
     ULONGLONG perUnit;
-  } cases[] = {{4096, 4096, 512, 8}, {1024, 4096, 512, 2}, {512, 512, 512, 1},
-               {0, 4096, 512, 8}, {65536, 65536, 512, 128}, {100, 100, 100, 1}};
+  } cases[] = {{4096, 4096, 512, 8}, {1024, 4096, 512, 2},     {512, 512, 512, 1},
+               {0, 4096, 512, 8},    {65536, 65536, 512, 128}, {100, 100, 100, 1}};
   SetFake(t_ / "fine", {});
   for (const Case& c : cases) {
     struct statvfs st {};
@@ -352,8 +339,8 @@ TEST(DrivesHungMount, RealUnansweredFuseMount) {
   ASSERT_NE(out.find("rc=0"), std::string::npos) << out;
   long mapMs = -1, firstMs = -1, laterMs = -1, rootOk = -1, kept = -1;
   unsigned rc1 = 0;
-  ASSERT_EQ(std::sscanf(out.c_str(), "kept=%ld map_ms=%ld first_ms=%ld rc=%u later_ms=%ld root_ok=%ld",
-                        &kept, &mapMs, &firstMs, &rc1, &laterMs, &rootOk),
+  ASSERT_EQ(std::sscanf(out.c_str(), "kept=%ld map_ms=%ld first_ms=%ld rc=%u later_ms=%ld root_ok=%ld", &kept, &mapMs,
+                        &firstMs, &rc1, &laterMs, &rootOk),
             6)
       << out;
   EXPECT_EQ(kept, 1) << out;

@@ -15,8 +15,7 @@
 
 namespace {
 long long MsSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
-      .count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 }  // namespace
 
@@ -73,8 +72,8 @@ int main(int argc, char** argv) {
     DosSearchPath(SEARCH_CUR_DIRECTORY, viaC.c_str(), "SWAPPER.DAT", reinterpret_cast<PBYTE>(found), sizeof found);
     const long long againMs = MsSince(t0);
     const bool rootOk = DosSetCurrentDir("C:\\") == NO_ERROR;
-    std::printf("set_rc=%u set_ms=%lld info_rc=%u info_ms=%lld via_rc=%u via_ms=%lld again_ms=%lld root_ok=%d\n",
-                setRc, setMs, infoRc, infoMs, viaRc, viaMs, againMs, rootOk ? 1 : 0);
+    std::printf("set_rc=%u set_ms=%lld info_rc=%u info_ms=%lld via_rc=%u via_ms=%lld again_ms=%lld root_ok=%d\n", setRc,
+                setMs, infoRc, infoMs, viaRc, viaMs, againMs, rootOk ? 1 : 0);
     std::fflush(stdout);
     close(fd);
     umount2(dir, MNT_DETACH);
@@ -91,8 +90,8 @@ int main(int argc, char** argv) {
   const long long laterMs = MsSince(t0);
   FSALLOCATE root{};
   const bool rootOk = DosQueryFSInfo(3, FSIL_ALLOC, &root, sizeof root) == NO_ERROR && root.cUnit > 0;
-  std::printf("kept=%d map_ms=%lld first_ms=%lld rc=%u later_ms=%lld root_ok=%d\n", hung ? 1 : 0,
-              mapMs, firstMs, rc, laterMs, rootOk ? 1 : 0);
+  std::printf("kept=%d map_ms=%lld first_ms=%lld rc=%u later_ms=%lld root_ok=%d\n", hung ? 1 : 0, mapMs, firstMs, rc,
+              laterMs, rootOk ? 1 : 0);
   std::fflush(stdout);
 
   // Closing the device aborts the connection: the stuck probe comes back.

@@ -20,7 +20,7 @@ using cptest::WriteFile;
 // A tree under /tmp; the working directory and the layer's current
 // directories are put back after each test.
 class Paths : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     saved_ = HostCwd();
     MakeDirs(tree_ / "Alpha Beta/Gamma");
@@ -62,8 +62,24 @@ TEST_F(Paths, ComponentsMatchTheHostWithoutRegardToCase) {
       {U("alpha beta/gamma\\File.Txt"), NO_ERROR, 5},
       {"c" + U("alpha beta\\gamma\\file.txt").substr(1), NO_ERROR, 5},
       // Code page 437 names against UTF-8 ones, upper case included.
-      {U("\x81" "n" "\x8B" "c?d" "\x82" "\\" "\x8E" ".TXT"), NO_ERROR, 4},
-      {U("\x9A" "N" "\x8B" "C?D" "\x90" "\\" "\x84" ".txt"), NO_ERROR, 4},
+      {U("\x81"
+         "n"
+         "\x8B"
+         "c?d"
+         "\x82"
+         "\\"
+         "\x8E"
+         ".TXT"),
+       NO_ERROR, 4},
+      {U("\x9A"
+         "N"
+         "\x8B"
+         "C?D"
+         "\x90"
+         "\\"
+         "\x84"
+         ".txt"),
+       NO_ERROR, 4},
       // Characters code page 437 lacks read as '?'.
       {U("??\\X"), NO_ERROR, 2},
       {U("Alpha Beta\\Gamma\\nofile"), ERROR_FILE_NOT_FOUND, 0},
@@ -89,8 +105,7 @@ TEST_F(Paths, DirectoryStatusAndLevels) {
   EXPECT_FALSE(fs.attrFile & FILE_DIRECTORY);
   EXPECT_EQ(fs.cbFile, 1u);
   EXPECT_EQ(DosQueryPathInfo(U("plainfile").c_str(), 2, &fs, sizeof fs), ERROR_INVALID_LEVEL);
-  EXPECT_EQ(DosQueryPathInfo(U("plainfile").c_str(), FIL_STANDARD, &fs, sizeof fs - 1),
-            ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQueryPathInfo(U("plainfile").c_str(), FIL_STANDARD, &fs, sizeof fs - 1), ERROR_BUFFER_OVERFLOW);
   const std::string huge(5000, 'a');
   EXPECT_EQ(DosQueryPathInfo(huge.c_str(), FIL_STANDARD, &fs, sizeof fs), ERROR_FILENAME_EXCED_RANGE);
 }
@@ -119,8 +134,7 @@ TEST_F(Paths, RelativePathsFollowTheCurrentDirectoryOfTheirDrive) {
   const std::string drive = root_.substr(0, 2);
   for (const std::string& p :
        {std::string("gamma\\file.txt"), std::string("gamma\\..\\gamma\\.\\FILE.TXT"),
-        std::string("..\\Alpha Beta\\Gamma\\File.TXT"), drive + "gamma/file.txt",
-        std::string(".\\gamma\\file.txt"),
+        std::string("..\\Alpha Beta\\Gamma\\File.TXT"), drive + "gamma/file.txt", std::string(".\\gamma\\file.txt"),
         // ".." above the root stays at the root.
         drive + "\\..\\..\\..\\" + root_.substr(3) + "\\Alpha Beta\\Gamma\\File.TXT"}) {
     APIRET rc;
@@ -142,8 +156,8 @@ TEST_F(Paths, RelativePathsFollowTheCurrentDirectoryOfTheirDrive) {
 TEST_F(Paths, SetCurrentDirFailsForWhatIsNotADirectoryAndChangesNothing) {
   ASSERT_EQ(DosSetCurrentDir(U("Alpha Beta").c_str()), NO_ERROR);
   const std::string before = CurrentDir();
-  for (const std::string& p : {U("nowhere"), U("plainfile"), U("Alpha Beta\\Gamma\\File.TXT"),
-                               U("nowhere\\deeper"), std::string("")}) {
+  for (const std::string& p :
+       {U("nowhere"), U("plainfile"), U("Alpha Beta\\Gamma\\File.TXT"), U("nowhere\\deeper"), std::string("")}) {
     EXPECT_EQ(DosSetCurrentDir(p.c_str()), ERROR_PATH_NOT_FOUND) << p;
     EXPECT_EQ(CurrentDir(), before) << p;
     EXPECT_EQ(HostCwd(), tree_ / "Alpha Beta") << p;
@@ -220,7 +234,8 @@ TEST_F(Paths, TextsLongerThanTheCallersBufferAreNotWritten) {
 TEST_F(Paths, TheVirtualSystemDirectoryHoldsTheSwapFile) {
   ASSERT_EQ(DosSetCurrentDir(U("Alpha Beta").c_str()), NO_ERROR);
   cptest::FixtureProc proc("MemTotal: 100 kB\nMemAvailable: 50 kB\nSwapTotal: 4000 kB\nSwapFree: 1000 kB\n");
-  for (const char* p : {"C:\\OS2\\SYSTEM\\SWAPPER.DAT", "c:/os2/system/swapper.dat", "C:\\os2\\SYSTEM\\.\\Swapper.Dat"}) {
+  for (const char* p :
+       {"C:\\OS2\\SYSTEM\\SWAPPER.DAT", "c:/os2/system/swapper.dat", "C:\\os2\\SYSTEM\\.\\Swapper.Dat"}) {
     APIRET rc;
     EXPECT_EQ(FileSize(p, &rc), 3000u * 1024u) << p;
     EXPECT_EQ(rc, NO_ERROR) << p;
@@ -242,9 +257,9 @@ TEST_F(Paths, TheVirtualSystemDirectoryHoldsTheSwapFile) {
   EXPECT_EQ(HostCwd(), tree_ / "Alpha Beta");
   EXPECT_EQ(FileSize("swapper.dat"), 3000u * 1024u);
   char buf[128];
-  ASSERT_EQ(DosSearchPath(SEARCH_CUR_DIRECTORY, "C:\\os2\\system", "SWAPPER.DAT",
-                          reinterpret_cast<PBYTE>(buf), sizeof buf),
-            NO_ERROR);
+  ASSERT_EQ(
+      DosSearchPath(SEARCH_CUR_DIRECTORY, "C:\\os2\\system", "SWAPPER.DAT", reinterpret_cast<PBYTE>(buf), sizeof buf),
+      NO_ERROR);
   EXPECT_STREQ(buf, "C:\\OS2\\SYSTEM\\SWAPPER.DAT");
   ASSERT_EQ(DosSetCurrentDir("..\\.."), NO_ERROR);
   EXPECT_EQ(CurrentDir(3), "");
@@ -252,9 +267,9 @@ TEST_F(Paths, TheVirtualSystemDirectoryHoldsTheSwapFile) {
 
 TEST_F(Paths, ARealSwapFileInARealDirectory) {
   char buf[256];
-  ASSERT_EQ(DosSearchPath(SEARCH_CUR_DIRECTORY, U("swap").c_str(), "swapper.dat",
-                          reinterpret_cast<PBYTE>(buf), sizeof buf),
-            NO_ERROR);
+  ASSERT_EQ(
+      DosSearchPath(SEARCH_CUR_DIRECTORY, U("swap").c_str(), "swapper.dat", reinterpret_cast<PBYTE>(buf), sizeof buf),
+      NO_ERROR);
   EXPECT_EQ(std::string(buf), U("Swap\\SWAPPER.DAT"));
   EXPECT_EQ(FileSize(buf), 12345u);
   EXPECT_EQ(FileSize(U("SWAP\\swapper.dat").c_str()), 12345u);
@@ -381,8 +396,10 @@ TEST_F(Paths, SwapDirectoryOnAnotherDrive) {
   MakeDirs(tree_ / "drive d/Start Here");
   std::string point = tree_ / "drive d";
   point.replace(point.find(' '), 1, "\\040");
-  const std::string mountinfo = "21 1 0:900 / / rw - ext4 /dev/a rw\n"
-                                "22 21 0:901 / " + point + " rw - ext4 /dev/b rw\n";
+  const std::string mountinfo =
+      "21 1 0:900 / / rw - ext4 /dev/a rw\n"
+      "22 21 0:901 / " +
+      point + " rw - ext4 /dev/b rw\n";
   cptest::FixtureProc proc("MemTotal: 1 kB\n", &mountinfo);
   CpResetCurrentDirs();
   char root[512];
@@ -404,9 +421,9 @@ TEST_F(Paths, SwapDirectoryOnAnotherDrive) {
     ASSERT_EQ(DosSetCurrentDir("d:\\SWAP"), NO_ERROR);
     EXPECT_EQ(CurrentDir(4), "Swap");
     char result[128];
-    ASSERT_EQ(DosSearchPath(SEARCH_CUR_DIRECTORY, "d:\\SWAP", "SWAPPER.DAT",
-                            reinterpret_cast<PBYTE>(result), sizeof result),
-              NO_ERROR);
+    ASSERT_EQ(
+        DosSearchPath(SEARCH_CUR_DIRECTORY, "d:\\SWAP", "SWAPPER.DAT", reinterpret_cast<PBYTE>(result), sizeof result),
+        NO_ERROR);
     EXPECT_STREQ(result, "D:\\Swap\\SWAPPER.DAT");
     ASSERT_EQ(DosSetDefaultDisk(driveNumber), NO_ERROR);
     ASSERT_EQ(DosSetCurrentDir(dirPath), NO_ERROR);
@@ -428,7 +445,8 @@ TEST(PathsOnAHungMount, AnswerWithinASecond) {
   unsigned setRc = 0, infoRc = 0, viaRc = 0;
   long long setMs = -1, infoMs = -1, viaMs = -1, againMs = -1;
   int rootOk = 0;
-  ASSERT_EQ(std::sscanf(out.c_str(), "set_rc=%u set_ms=%lld info_rc=%u info_ms=%lld via_rc=%u via_ms=%lld again_ms=%lld root_ok=%d",
+  ASSERT_EQ(std::sscanf(out.c_str(),
+                        "set_rc=%u set_ms=%lld info_rc=%u info_ms=%lld via_rc=%u via_ms=%lld again_ms=%lld root_ok=%d",
                         &setRc, &setMs, &infoRc, &infoMs, &viaRc, &viaMs, &againMs, &rootOk),
             8)
       << out;

@@ -41,8 +41,7 @@ bool ParseWav(const std::string& f, Wav& w) {
       w.bits = Le(f, at + 14, 2);
     } else if (id == "data") {
       len = std::min(len, f.size() - at);
-      for (std::size_t i = 0; i + 1 < len; i += 2)
-        w.samples.push_back(static_cast<short>(Le(f, at + i, 2)));
+      for (std::size_t i = 0; i + 1 < len; i += 2) w.samples.push_back(static_cast<short>(Le(f, at + i, 2)));
       return w.rate != 0;
     }
     at += len + (len & 1);
@@ -62,7 +61,7 @@ double Frequency(const Wav& w) {
 }
 
 class Speaker : public ::testing::Test {
- protected:
+protected:
   void UseConfig(const std::string& text) {
     cptest::WriteFile(dir_ / "asound.conf", text);
     setenv("ALSA_CONFIG_PATH", (dir_ / "asound.conf").c_str(), 1);
@@ -141,8 +140,8 @@ TEST_F(Speaker, WithoutADeviceTheTuneStillTakesItsTimeAndAlsaSaysNothing) {
   // Left to itself ALSA does complain about such a configuration.
   if (cptest::Shell("command -v aplay").empty()) return;  // alsa-utils not installed
   UseConfig(cases[0].config);
-  const std::string aplay = cptest::Shell("ALSA_CONFIG_PATH='" + (dir_ / "asound.conf") +
-                                          "' aplay -q -d 1 -D default /dev/zero 2>&1");
+  const std::string aplay =
+      cptest::Shell("ALSA_CONFIG_PATH='" + (dir_ / "asound.conf") + "' aplay -q -d 1 -D default /dev/zero 2>&1");
   EXPECT_NE(aplay.find("ALSA lib"), std::string::npos) << aplay;
 }
 

@@ -45,8 +45,7 @@ std::map<std::string, std::uint64_t> MemInfoKb() {
 
 // `v` lies between two readings taken before and after it, give or take
 // what other processes can do to memory within a few milliseconds.
-void ExpectBracketed(const char* what, std::uint64_t v, std::uint64_t a, std::uint64_t b,
-                     std::uint64_t slack) {
+void ExpectBracketed(const char* what, std::uint64_t v, std::uint64_t a, std::uint64_t b, std::uint64_t slack) {
   const std::uint64_t lo = std::min(a, b), hi = std::max(a, b);
   EXPECT_GE(v + slack, lo) << what;
   EXPECT_LE(v, hi + slack) << what;
@@ -81,8 +80,7 @@ TEST(SysInfoMachine, MemoryFiguresMatchFree) {
                       avail = std::stoull(mem[6]) * 1024, swapFree = std::stoull(swap[3]) * 1024;
   EXPECT_EQ(before.at(QSV_TOTPHYSMEM), total);
   ExpectBracketed("used", used, before.at(QSV_TOTRESMEM), after.at(QSV_TOTRESMEM), kMemSlack);
-  ExpectBracketed("available", avail + swapFree, before.at(QSV_TOTAVAILMEM),
-                  after.at(QSV_TOTAVAILMEM), kMemSlack);
+  ExpectBracketed("available", avail + swapFree, before.at(QSV_TOTAVAILMEM), after.at(QSV_TOTAVAILMEM), kMemSlack);
 }
 
 TEST(SysInfoMachine, SharedMemoryIsFreeSpaceOfDevShmCappedByAvailable) {
@@ -150,8 +148,7 @@ TEST(SysInfoBuffer, TooSmallABufferGetsAnErrorAndIsLeftAlone) {
     ULONGLONG buf[kCount + 1];
     std::fill(std::begin(buf), std::end(buf), kCanary);
     EXPECT_EQ(DosQuerySysInfo(QSV_PAGE_SIZE, QSV_MAXSHMEM, buf, cb), ERROR_BUFFER_OVERFLOW) << cb;
-    EXPECT_TRUE(std::all_of(std::begin(buf), std::end(buf), [](ULONGLONG x) { return x == kCanary; }))
-        << cb;
+    EXPECT_TRUE(std::all_of(std::begin(buf), std::end(buf), [](ULONGLONG x) { return x == kCanary; })) << cb;
   }
 }
 
@@ -162,8 +159,7 @@ TEST(SysInfoBuffer, UnknownRangesAreRefused) {
   for (const Case& c : cases) {
     ULONGLONG buf[64];
     std::fill(std::begin(buf), std::end(buf), kCanary);
-    EXPECT_EQ(DosQuerySysInfo(c.first, c.last, buf, sizeof buf), ERROR_INVALID_PARAMETER)
-        << c.first << ".." << c.last;
+    EXPECT_EQ(DosQuerySysInfo(c.first, c.last, buf, sizeof buf), ERROR_INVALID_PARAMETER) << c.first << ".." << c.last;
     EXPECT_EQ(buf[0], kCanary);
   }
   EXPECT_EQ(DosQuerySysInfo(10, 21, nullptr, 1000), ERROR_INVALID_PARAMETER);
@@ -176,7 +172,7 @@ constexpr std::uint64_t U = ~0ull;
 
 struct MemCase {
   const char* name;
-  const char* meminfo;  // nullptr: no file at all
+  const char* meminfo;                        // nullptr: no file at all
   std::uint64_t phys, res, avail, swapInUse;  // KiB; U: unavailable
 };
 
@@ -186,31 +182,22 @@ const MemCase kMemCases[] = {
      "Buffers:          100000 kB\nSwapCached:        20000 kB\nSwapTotal:       8388604 kB\n"
      "SwapFree:        6291452 kB\nHugePages_Total:       0\n",
      16384000, 16384000 - 4096000, 4096000 + 6291452, 8388604 - 6291452},
-    {"NoSwap", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n", 2048,
-     1024, 1024, 0},
+    {"NoSwap", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n", 2048, 1024, 1024, 0},
     {"NoSpaceAfterColonAndNoTrailingNewline",
-     "MemTotal:4000 kB\nMemAvailable:\t1000 kB\nSwapTotal:300 kB\nSwapFree:100 kB", 4000, 3000,
-     1100, 200},
+     "MemTotal:4000 kB\nMemAvailable:\t1000 kB\nSwapTotal:300 kB\nSwapFree:100 kB", 4000, 3000, 1100, 200},
     {"Missing", nullptr, U, U, U, U},
     {"Empty", "", U, U, U, U},
     {"Binary", "\x01\x02\xff\xfe:\x80\x81 kB\n\n\n::::\n", U, U, U, U},
-    {"GarbledTotal", "MemTotal: lots kB\nMemAvailable: 12 kB\nSwapTotal: 10 kB\nSwapFree: 4 kB\n", U,
-     U, 16, 6},
-    {"NumberTooLarge",
-     "MemTotal: 99999999999999999999999 kB\nMemAvailable: 5 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n",
-     U, U, 5, 0},
-    {"TrailingJunkAfterNumber", "MemTotal: 100 kBx\nMemAvailable: 50 kB\nSwapFree: 0 kB\n", U, U,
-     50, U},
+    {"GarbledTotal", "MemTotal: lots kB\nMemAvailable: 12 kB\nSwapTotal: 10 kB\nSwapFree: 4 kB\n", U, U, 16, 6},
+    {"NumberTooLarge", "MemTotal: 99999999999999999999999 kB\nMemAvailable: 5 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n", U,
+     U, 5, 0},
+    {"TrailingJunkAfterNumber", "MemTotal: 100 kBx\nMemAvailable: 50 kB\nSwapFree: 0 kB\n", U, U, 50, U},
     // More available than there is: no wrap-around.
-    {"AvailableAboveTotal", "MemTotal: 100 kB\nMemAvailable: 500 kB\nSwapFree: 0 kB\n", 100, 0,
-     500, U},
+    {"AvailableAboveTotal", "MemTotal: 100 kB\nMemAvailable: 500 kB\nSwapFree: 0 kB\n", 100, 0, 500, U},
     // Kernels before 3.14 have no MemAvailable.
-    {"NoMemAvailable", "MemTotal: 100 kB\nMemFree: 50 kB\nSwapTotal: 10 kB\nSwapFree: 10 kB\n", 100,
-     U, U, 0},
-    {"SwapFreeAboveTotal", "MemTotal: 10 kB\nMemAvailable: 5 kB\nSwapTotal: 10 kB\nSwapFree: 20 kB\n",
-     10, 5, 25, U},
-    {"FirstOfRepeatedKeys",
-     "MemTotal: 10 kB\nMemTotal: 99 kB\nMemAvailable: 4 kB\nSwapFree: 0 kB\n", 10, 6, 4, U},
+    {"NoMemAvailable", "MemTotal: 100 kB\nMemFree: 50 kB\nSwapTotal: 10 kB\nSwapFree: 10 kB\n", 100, U, U, 0},
+    {"SwapFreeAboveTotal", "MemTotal: 10 kB\nMemAvailable: 5 kB\nSwapTotal: 10 kB\nSwapFree: 20 kB\n", 10, 5, 25, U},
+    {"FirstOfRepeatedKeys", "MemTotal: 10 kB\nMemTotal: 99 kB\nMemAvailable: 4 kB\nSwapFree: 0 kB\n", 10, 6, 4, U},
 };
 
 // The fixture's value in bytes, or the unavailable mark.
@@ -275,8 +262,7 @@ TEST(SysInfoShared, FreeSpaceOfTheShmDirectoryWhenMemoryIsPlenty) {
   ASSERT_GE(w1.size(), 2u);
   ASSERT_GE(w2.size(), 2u);
   // Other work on the same disk may write a little meanwhile.
-  ExpectBracketed("shm dir", s.at(QSV_MAXSHMEM), std::stoull(w1[1]) * 1024,
-                  std::stoull(w2[1]) * 1024, 64ull << 20);
+  ExpectBracketed("shm dir", s.at(QSV_MAXSHMEM), std::stoull(w1[1]) * 1024, std::stoull(w2[1]) * 1024, 64ull << 20);
 }
 
 }  // namespace

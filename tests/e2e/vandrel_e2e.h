@@ -22,7 +22,7 @@ namespace e2e {
 using ProfileSettings = std::vector<std::pair<std::string, std::string>>;
 
 class VandrelE2e : public ::testing::Test {
- protected:
+protected:
   // `area` names the screenshot folder; `dirTemplate` is for mkdtemp (some
   // tests need a short path); `screen` sizes the X server and names its
   // window manager.
@@ -72,7 +72,7 @@ class VandrelE2e : public ::testing::Test {
   std::filesystem::path dir_;
   std::optional<Process> program_;
 
- private:
+private:
   std::string area_;
   std::string template_;
 };

@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const cp::MemInfo m = cp::ParseMemInfo(std::string_view(reinterpret_cast<const char*>(data), size));
-    volatile std::uint64_t sink = m.memTotal.value_or(0) + m.memAvailable.value_or(0) + m.swapTotal.value_or(0) +
-                                  m.swapFree.value_or(0);
+    volatile std::uint64_t sink =
+        m.memTotal.value_or(0) + m.memAvailable.value_or(0) + m.swapTotal.value_or(0) + m.swapFree.value_or(0);
     (void)sink;
     return 0;
 }

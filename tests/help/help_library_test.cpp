@@ -91,8 +91,7 @@ TEST_P(HelpLibraryRefuses, WithTheLineAndTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HelpLibraryRefuses,
     ::testing::Values(
-        Broken{"Empty", "", "line 0: no panels"},
-        Broken{"OnlyComments", "# nothing\n\n", "line 2: no panels"},
+        Broken{"Empty", "", "line 0: no panels"}, Broken{"OnlyComments", "# nothing\n\n", "line 2: no panels"},
         Broken{"PanelWithoutEnd", ".panel 1 One\ntext\n", "line 1: panel 1 has no .end"},
         Broken{"TruncatedInTheMiddle", ".panel 1 One\nte", "line 1: panel 1 has no .end"},
         Broken{"PanelInsidePanel", ".panel 1 One\n.panel 2 Two\n.end\n", "line 2: panel 1 (line 1) has no .end"},

@@ -177,8 +177,11 @@ TEST_F(Help, AFailedAssociationShows13006AndTheInstanceIsStillDestroyed) {
 
 TEST_F(Help, F1OnAHighlightedMenuItemShowsItsPanelFromSubtable11000) {
     Init();
-    for (auto [item, panel] : {std::pair{IDM_SAVE_NOW, 11114}, {IDM_HELP_KEYS, 11404}, {IDM_FAST, 11119},
-                               {IDM_HIDE_ALL, 11139}, {IDM_VANDREL_ACTIVE, 11555}}) {
+    for (auto [item, panel] : {std::pair{IDM_SAVE_NOW, 11114},
+                               {IDM_HELP_KEYS, 11404},
+                               {IDM_FAST, 11119},
+                               {IDM_HIDE_ALL, 11139},
+                               {IDM_VANDREL_ACTIVE, 11555}}) {
         pm::input::MenuItemHelp(hwndFrame, USHORT(item));
         EXPECT_EQ(Where(), "panel " + std::to_string(panel)) << item;
     }
@@ -212,16 +215,15 @@ TEST_P(HelpInDialogs, F1ShowsTheFocusedControlsPanelOrTheDialogsOrNothing) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HelpInDialogs,
-    ::testing::Values(DialogCase{"AboutInternetInfo", IDD_ABOUT, IDC_INTERNET_INFO, "panel 11408"},
-                      DialogCase{"AboutOkay", IDD_ABOUT, DID_OK, "panel 11001"},
-                      DialogCase{"ChooserSet", IDD_CHOOSER, DID_OK, "panel 11104"},
-                      DialogCase{"ChooserPlanetButtonHasNoItem", IDD_CHOOSER, 205, "panel 11104"},
-                      DialogCase{"StatusHasNoEntry", IDD_STATUS, 0, "hidden"},
-                      DialogCase{"SwapPathHasNoEntry", IDD_SWAP_PATH, IDC_SWAP_ENTRY, "hidden"},
-                      DialogCase{"MaxDriveHasNoEntry", IDD_MAX_DRIVE, DID_OK, "hidden"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, HelpInDialogs,
+                         ::testing::Values(DialogCase{"AboutInternetInfo", IDD_ABOUT, IDC_INTERNET_INFO, "panel 11408"},
+                                           DialogCase{"AboutOkay", IDD_ABOUT, DID_OK, "panel 11001"},
+                                           DialogCase{"ChooserSet", IDD_CHOOSER, DID_OK, "panel 11104"},
+                                           DialogCase{"ChooserPlanetButtonHasNoItem", IDD_CHOOSER, 205, "panel 11104"},
+                                           DialogCase{"StatusHasNoEntry", IDD_STATUS, 0, "hidden"},
+                                           DialogCase{"SwapPathHasNoEntry", IDD_SWAP_PATH, IDC_SWAP_ENTRY, "hidden"},
+                                           DialogCase{"MaxDriveHasNoEntry", IDD_MAX_DRIVE, DID_OK, "hidden"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Help, LinksBackForwardContentsSearchAndEscInTheHelpWindow) {
     Init();
@@ -323,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HelpCommands,
 
 struct StartFailure {
     const char* name;
-    std::string library;    // "" none at all
-    ULONG droppedString;    // a string missing from the string table, 0 none
+    std::string library;  // "" none at all
+    ULONG droppedString;  // a string missing from the string table, 0 none
     std::string shown;
 };
 
@@ -365,8 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HelpStartFailures,
     ::testing::Values(StartFailure{"NoLibrary", "", 0, kLoadFailed},
                       StartFailure{"TruncatedLibrary", ".panel 11001 Vandrel\nhalf a", 0, kLoadFailed},
-                      StartFailure{"BinaryLibrary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 0,
-                                   kLoadFailed},
+                      StartFailure{"BinaryLibrary",
+                                   std::string("\x7f"
+                                               "ELF\x02\x01\x01\0\0\0",
+                                               10),
+                                   0, kLoadFailed},
                       StartFailure{"NoTitleString", ".panel 11001 Vandrel\nx\n.end\n", IDS_HELP_TITLE, kStringFailed},
                       StartFailure{"NoLibraryNameString", ".panel 11001 Vandrel\nx\n.end\n", IDS_HELP_LIBRARY,
                                    kStringFailed}),
@@ -390,8 +395,8 @@ TEST_F(HelpProgram, InternetInfoShows11408EachTimeAndLeavesTheAboutBoxOpen) {
     At(3400, [&] { pmtest::PressEscape(about); });
     At(4000, [&] { seen.push_back(WinIsWindow(0, about) ? "box open" : "box gone"); });
     EXPECT_EQ(Run({}, 4500), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"panel 11408, box open", "panel 11408, box open",
-                                              "panel 11408, box open", "box gone"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"panel 11408, box open", "panel 11408, box open", "panel 11408, box open",
+                                              "box gone"}));
     ASSERT_EQ(Modals().size(), 1u);
     EXPECT_EQ(Modals()[0].id, ULONG(IDD_ABOUT));
     EXPECT_EQ(Modals()[0].title, "About Vandrel v1.1");
@@ -435,8 +440,8 @@ TEST_F(ProgramTest, TheStatusDialogFillsItsBarInTwentySixTimedStepsAndClosesBefo
         }
         ASSERT_NE(status, 0u);
         EXPECT_TRUE(pmtest::Info(status).visible);
-        steps.push_back({pmtest::ControlText(status, IDC_STATUS_TEXT), pmtest::ControlText(status, IDC_STATUS_BAR).size(),
-                         ms, frameVisible});
+        steps.push_back({pmtest::ControlText(status, IDC_STATUS_TEXT),
+                         pmtest::ControlText(status, IDC_STATUS_BAR).size(), ms, frameVisible});
         // Input during the run: keys and clicks change nothing.
         if (steps.size() == 3) {
             pmtest::PressEscape(status);
@@ -449,9 +454,9 @@ TEST_F(ProgramTest, TheStatusDialogFillsItsBarInTwentySixTimedStepsAndClosesBefo
     EXPECT_EQ(Run({}, 500), 0);
     ASSERT_EQ(steps.size(), 26u);
     const std::map<std::size_t, std::string> changes = {
-        {0, "Opening INI..."},           {2, "Initializing Options..."},   {4, "Initializing Fonts..."},
-        {6, "Initializing Colors..."},   {8, "Initializing Statistics..."}, {11, "Initializing Alarms..."},
-        {13, "Initializing Speed..."},   {16, "Initializing Rotation..."},  {20, "Constructing Vandrel..."}};
+        {0, "Opening INI..."},         {2, "Initializing Options..."},    {4, "Initializing Fonts..."},
+        {6, "Initializing Colors..."}, {8, "Initializing Statistics..."}, {11, "Initializing Alarms..."},
+        {13, "Initializing Speed..."}, {16, "Initializing Rotation..."},  {20, "Constructing Vandrel..."}};
     std::string text;
     std::int64_t total = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {

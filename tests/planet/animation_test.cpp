@@ -343,7 +343,7 @@ TEST_F(AnimationTest, ThePointerSizeFollowsTheDisplay) {
     struct Case {
         int width, height;
         int alien;  // size shown for 12001; every other pointer is 32
-    } cases[] = {{640, 480, 32}, {800, 600, 32}, {1023, 768, 32}, {1024, 767, 32},
+    } cases[] = {{640, 480, 32},  {800, 600, 32},   {1023, 768, 32}, {1024, 767, 32},
                  {1024, 768, 40}, {1280, 1024, 40}, {1920, 1080, 40}};
     for (const Case& c : cases) {
         pmtest::SetScreenSize(c.width, c.height);

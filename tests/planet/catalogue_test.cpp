@@ -28,12 +28,11 @@ TEST(PlanetName, CodePage437BytesAndTheTwoSpellings) {
         LONG number;
         const char* name;
     } cases[] = {
-        {201, "Lithium"},           {207, "DogBoy"},           {210, "BooRadley"},
-        {218, "PoolWorld"},         {225, "Litt-7"},           {227, "B-Jif"},
-        {228, "Time Distort"},      {229, "Hypnotizion"},      {231, "Color Shift \xE0"},
-        {232, "Osiris \xE1"},       {233, "Color Shift \xE1"}, {235, "Color Shift \xE2"},
-        {236, "Sea of Death"},      {238, "Hynotizion \xE1"},  {244, "Plextry 135"},
-        {245, "Rau Beta Tai"},      {251, "Statica"},          {252, "Knightmare"},
+        {201, "Lithium"},          {207, "DogBoy"},          {210, "BooRadley"},        {218, "PoolWorld"},
+        {225, "Litt-7"},           {227, "B-Jif"},           {228, "Time Distort"},     {229, "Hypnotizion"},
+        {231, "Color Shift \xE0"}, {232, "Osiris \xE1"},     {233, "Color Shift \xE1"}, {235, "Color Shift \xE2"},
+        {236, "Sea of Death"},     {238, "Hynotizion \xE1"}, {244, "Plextry 135"},      {245, "Rau Beta Tai"},
+        {251, "Statica"},          {252, "Knightmare"},
     };
     for (const Case& c : cases) EXPECT_STREQ(PlanetName(c.number), c.name) << c.number;
 }
@@ -44,11 +43,19 @@ TEST(NextAndPreviousPlanet, StepAndWrapOnlyAtTheEnds) {
     struct Case {
         LONG from, next, previous;
     } cases[] = {
-        {201, 202, 252}, {207, 208, 206}, {227, 228, 226}, {251, 252, 250},
-        {252, 201, 251}, {260, 261, 259}, {200, 201, 199}, {253, 254, 252},
-        {0, 1, -1},      {-5, -4, -6},
+        {201, 202, 252},
+        {207, 208, 206},
+        {227, 228, 226},
+        {251, 252, 250},
+        {252, 201, 251},
+        {260, 261, 259},
+        {200, 201, 199},
+        {253, 254, 252},
+        {0, 1, -1},
+        {-5, -4, -6},
         // The ends of a long's range wrap as the catalogue's do: no overflow.
-        {INT32_MAX, 201, INT32_MAX - 1}, {INT32_MIN, INT32_MIN + 1, 252},
+        {INT32_MAX, 201, INT32_MAX - 1},
+        {INT32_MIN, INT32_MIN + 1, 252},
     };
     for (const Case& c : cases) {
         ResetState();

@@ -57,7 +57,13 @@ struct Layout {
 
 const Layout kLayouts[] = {
     {IDD_CHOOSER, "Set Vandrel v1.1: Vandrel", "Vandrel", 201, 227, {1, 2, 1233}, {210, 218}, {}},
-    {IDD_CHOOSER_MORE, "Set Vandrel v1.1: More Vandrel", "More Vandrel", 228, 252, {1, 2}, {237, 245},
+    {IDD_CHOOSER_MORE,
+     "Set Vandrel v1.1: More Vandrel",
+     "More Vandrel",
+     228,
+     252,
+     {1, 2},
+     {237, 245},
      {247, 248, 249, 250}},
 };
 
@@ -342,9 +348,15 @@ TEST_F(ChooserTest, OnlyEntryNumbersSelect) {
         USHORT id, code;
         LONG after;
     } cases[] = {
-        {200, BN_CLICKED, 207}, {253, BN_CLICKED, 207}, {IDC_GROUP, BN_CLICKED, 207},
-        {IDC_UNUSED, BN_CLICKED, 207}, {IDC_MORE_VANDREL, BN_CLICKED, 207}, {DID_OK, BN_CLICKED, 207},
-        {201, 7, 201}, {252, BN_CLICKED, 252}, {227, 0, 227},
+        {200, BN_CLICKED, 207},
+        {253, BN_CLICKED, 207},
+        {IDC_GROUP, BN_CLICKED, 207},
+        {IDC_UNUSED, BN_CLICKED, 207},
+        {IDC_MORE_VANDREL, BN_CLICKED, 207},
+        {DID_OK, BN_CLICKED, 207},
+        {201, 7, 201},
+        {252, BN_CLICKED, 252},
+        {227, 0, 227},
     };
     for (PFNWP proc : {SettingsDlgProc, SettingsDlgProc2}) {
         pmtest::OnNextModal([&](HWND dlg) {
@@ -424,7 +436,7 @@ TEST_F(ChooserTest, NeverOverThePlanetSquareWhenThereIsRoomBesideIt) {
         bool room;
     } cases[] = {
         {1024, 768, 300, 300, true},  {1024, 768, 560, 250, true}, {1024, 768, 500, 300, true},
-        {1920, 1080, 300, 300, true}, {800, 600, 100, 100, true}, {600, 600, 50, 50, false},
+        {1920, 1080, 300, 300, true}, {800, 600, 100, 100, true},  {600, 600, 50, 50, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screenW) + " wide, frame at " + std::to_string(c.frameX) + ", " +

@@ -211,7 +211,9 @@ TEST_F(PlanetProgramTest, TheStarChoiceFollowsThePlanet) {
         run.Run(1600, {{"CurPlanet", c.planet}});
         int boxes = 0;
         for (const auto& m : pmtest::Modals())
-            if (m.messageBox && m.title == "\xCD\xCD\xCD\xCD\xCD\xCD\xCD Vandrel v1.1 Info \xCD\xCD\xCD\xCD\xCD\xCD\xCD") ++boxes;
+            if (m.messageBox &&
+                m.title == "\xCD\xCD\xCD\xCD\xCD\xCD\xCD Vandrel v1.1 Info \xCD\xCD\xCD\xCD\xCD\xCD\xCD")
+                ++boxes;
         EXPECT_EQ(boxes, c.refused ? 1 : 0);
         EXPECT_EQ(StarsActive, c.refused ? 0 : 1);
         EXPECT_EQ(StarType, c.refused ? 6172 : 6173);

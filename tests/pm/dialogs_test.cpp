@@ -26,9 +26,10 @@ TEST_F(Dialogs, ATemplateBuildsEveryControlKindWhereItsDialogUnitsSay) {
     struct Expect {
         ULONG id;
         Kind kind;
-    } expect[] = {{kText, Kind::Static},   {kGroup, Kind::Static}, {kBitmap, Kind::Static}, {kIcon, Kind::Static},
-                  {kFrameRect, Kind::Static}, {kFillRect, Kind::Static}, {kRadioA, Kind::Button}, {kCheck, Kind::Button},
-                  {kEntry, Kind::Entry}, {kCombo, Kind::Combo},  {kOk, Kind::Button},    {kCancel, Kind::Button}};
+    } expect[] = {{kText, Kind::Static},   {kGroup, Kind::Static},     {kBitmap, Kind::Static},
+                  {kIcon, Kind::Static},   {kFrameRect, Kind::Static}, {kFillRect, Kind::Static},
+                  {kRadioA, Kind::Button}, {kCheck, Kind::Button},     {kEntry, Kind::Entry},
+                  {kCombo, Kind::Combo},   {kOk, Kind::Button},        {kCancel, Kind::Button}};
     bool checked = false;
     pmtest::OnNextModal([&](HWND dlg) {
         for (auto& e : expect) {
@@ -158,7 +159,8 @@ TEST_F(Dialogs, ADialogThatWouldOpenOffTheScreenIsMovedOntoIt) {
 
 TEST_F(Dialogs, MessageBoxesShowTextTitleAndStyleAndAnswerWithTheButton) {
     pmtest::OnNextModal([](HWND box) { pmtest::PressEnter(box); });
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Line one\nLine two", "Title", 256, MB_OK | MB_INFORMATION | MB_SYSTEMMODAL),
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Line one\nLine two", "Title", 256,
+                            MB_OK | MB_INFORMATION | MB_SYSTEMMODAL),
               ULONG(MBID_OK));
     pmtest::OnNextModal([](HWND box) { pmtest::PressEscape(box); });
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Sure?", "Q", 0, MB_OKCANCEL), ULONG(MBID_CANCEL));
@@ -334,15 +336,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BoxText{"Short", "Invalid Drive Letter!"},
         BoxText{"Lines", "I regretfully must notify you of the following:\nToo many clocks or timers!!!"},
-        BoxText{"CloseFailed", "Failed to close INI file.  You may need to delete Vndrl_11.ini to save settings in the future."},
+        BoxText{"CloseFailed",
+                "Failed to close INI file.  You may need to delete Vndrl_11.ini to save settings in the future."},
         BoxText{"Paragraph",
                 "The settings file \"VNDRL_11.INI\" could not be read (a line is neither a section, a key nor a "
                 "comment). It was kept as \"VNDRL_11.INI.unreadable-20261222-081500\", and the program continues "
                 "with default settings. Settings saved from now on go to a new file."},
-        BoxText{"LongName", "It was kept as /home/someone/.config/vandrel/VNDRL_11.INI.unreadable-20261222-081500-12345 "
-                            "beside the new one."},
-        BoxText{"LongCaption", "Short text.", std::string(40, 'W') + " a caption far wider than any screen " +
-                                                  std::string(200, 'W')}),
+        BoxText{"LongName",
+                "It was kept as /home/someone/.config/vandrel/VNDRL_11.INI.unreadable-20261222-081500-12345 "
+                "beside the new one."},
+        BoxText{"LongCaption", "Short text.",
+                std::string(40, 'W') + " a caption far wider than any screen " + std::string(200, 'W')}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -52,8 +52,10 @@ TEST_F(Drawing, BoxesIncludeBothCornersInTheirColour) {
     struct {
         LONG index;
         pm::Rgb rgb;
-    } colours[] = {{CLR_YELLOW, MakeRgb(255, 255, 0)}, {CLR_DARKGREEN, MakeRgb(0, 128, 0)},
-                   {CLR_BLACK, MakeRgb(0, 0, 0)}, {CLR_WHITE, MakeRgb(255, 255, 255)}};
+    } colours[] = {{CLR_YELLOW, MakeRgb(255, 255, 0)},
+                   {CLR_DARKGREEN, MakeRgb(0, 128, 0)},
+                   {CLR_BLACK, MakeRgb(0, 0, 0)},
+                   {CLR_WHITE, MakeRgb(255, 255, 255)}};
     for (auto& c : colours) {
         POINTL o{100, 10};
         GpiMove(hps, &o);
@@ -74,7 +76,7 @@ TEST_F(Drawing, AWindowsPresentationSpaceIsClippedToTheWindowAndOffsetWithIt) {
     GpiBox(hps, DRO_FILL, &far, 0, 0);
     EXPECT_EQ(pmtest::Pixel(frame, 1, 1), MakeRgb(255, 0, 0));
     EXPECT_EQ(pmtest::Pixel(frame, 258, 64), MakeRgb(255, 0, 0));
-    EXPECT_NE(pmtest::Pixel(frame, 0, 0), MakeRgb(255, 0, 0));    // the border
+    EXPECT_NE(pmtest::Pixel(frame, 0, 0), MakeRgb(255, 0, 0));  // the border
     EXPECT_NE(pmtest::Pixel(frame, 259, 64), MakeRgb(255, 0, 0));
     EXPECT_NE(pmtest::Pixel(frame, 100, 65), MakeRgb(255, 0, 0));  // the menu bar's strip
     // The frame's own space reaches everywhere in the frame.
@@ -90,16 +92,16 @@ TEST_F(Drawing, StretchingDoublesEachSourcePixel) {
     HBITMAP bm = GpiLoadBitmap(hps, 0, kBitmapId, 0, 0);
     ASSERT_NE(bm, 0u);
     RECTL dst{0, 0, 4, 4};
-    ASSERT_TRUE(WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), CLR_BACKGROUND, CLR_BACKGROUND,
-                              DBM_STRETCH));
+    ASSERT_TRUE(
+        WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), CLR_BACKGROUND, CLR_BACKGROUND, DBM_STRETCH));
     // Top row of the image is red, green; bottom row blue, white.
     const pm::Rgb red = MakeRgb(255, 0, 0), green = MakeRgb(0, 255, 0), blue = MakeRgb(0, 0, 255),
                   white = MakeRgb(255, 255, 255);
-    const pm::Rgb expected[4][4] = {  // [y][x], y from the bottom
-        {blue, blue, white, white},
-        {blue, blue, white, white},
-        {red, red, green, green},
-        {red, red, green, green}};
+    const pm::Rgb expected[4][4] = {// [y][x], y from the bottom
+                                    {blue, blue, white, white},
+                                    {blue, blue, white, white},
+                                    {red, red, green, green},
+                                    {red, red, green, green}};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(pmtest::Pixel(client, x, y), expected[y][x]) << x << "," << y;
     EXPECT_EQ(pmtest::Pixel(client, 4, 0), MakeRgb(0, 0, 0));

@@ -15,9 +15,9 @@ namespace fixture {
 
 // Resource ids of the test module.
 enum : ULONG {
-    kFrameId = 100,    // menu, accelerators and icon
-    kDialogId = 200,   // every control kind
-    kBitmapId = 300,   // a 2 x 2 bitmap: red, green / blue, white (top row first)
+    kFrameId = 100,   // menu, accelerators and icon
+    kDialogId = 200,  // every control kind
+    kBitmapId = 300,  // a 2 x 2 bitmap: red, green / blue, white (top row first)
     kPointerId = 400,
     kStringId = 500,
 };
@@ -33,9 +33,22 @@ enum : USHORT {
 };
 // Dialog control ids.
 enum : ULONG {
-    kText = 201, kGroup = 202, kBitmap = 203, kIcon = 204, kFrameRect = 205, kFillRect = 206,
-    kRadioA = 210, kRadioB = 211, kRadioC = 212, kRadioX = 213, kRadioY = 214,
-    kCheck = 220, kEntry = 230, kCombo = 240, kOk = 1, kCancel = 2,
+    kText = 201,
+    kGroup = 202,
+    kBitmap = 203,
+    kIcon = 204,
+    kFrameRect = 205,
+    kFillRect = 206,
+    kRadioA = 210,
+    kRadioB = 211,
+    kRadioC = 212,
+    kRadioX = 213,
+    kRadioY = 214,
+    kCheck = 220,
+    kEntry = 230,
+    kCombo = 240,
+    kOk = 1,
+    kCancel = 2,
 };
 
 const RESOURCEMODULE& Module();

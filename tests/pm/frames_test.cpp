@@ -12,9 +12,9 @@ class Frames : public Pm {};
 int CountOf(const std::vector<ULONG>& v, ULONG msg) { return int(std::count(v.begin(), v.end(), msg)); }
 
 TEST_F(Frames, CreationFlagsBuildTheFourControlsAndTheClientGetsCreateInsideTheCall) {
-    ASSERT_EQ(FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON |
-                  FCF_ACCELTABLE,
-              0xCA17u);
+    ASSERT_EQ(
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE,
+        0xCA17u);
     HWND client = 0;
     HWND frame = MakeFrame(0xCA17, &client);
     ASSERT_NE(frame, 0u);
@@ -171,10 +171,8 @@ TEST_F(Frames, ASizeRedrawClientPaintsAgainWhenItsSizeChangesOnly) {
         bool paints;
     };
     const Step steps[] = {
-        {"narrower", 260, 111, SWP_SIZE, true},
-        {"moved", 0, 0, SWP_MOVE, false},
-        {"same size", 260, 111, SWP_SIZE, false},
-        {"lower", 260, 66, SWP_SIZE, true},
+        {"narrower", 260, 111, SWP_SIZE, true},   {"moved", 0, 0, SWP_MOVE, false},
+        {"same size", 260, 111, SWP_SIZE, false}, {"lower", 260, 66, SWP_SIZE, true},
         {"wider", 309, 66, SWP_SIZE, true},
     };
     HWND client = 0;

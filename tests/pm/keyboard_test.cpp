@@ -92,10 +92,10 @@ TEST_F(Keyboard, MoveTakesArrowsUntilEnterAndEscGoesBack) {
         pm::input::Key key;
         LONG x, y;
     } steps[] = {
-        {Vk(VK_LEFT), 92, 200},       {Vk(VK_UP), 92, 208},  // desktop y counts upwards
+        {Vk(VK_LEFT), 92, 200},        {Vk(VK_UP), 92, 208},  // desktop y counts upwards
         {Vk(VK_RIGHT, true), 93, 208}, {Vk(VK_DOWN), 93, 200},
-        {Char('a'), 93, 200},          // other keys wait until the move ends
-        {Vk(VK_ESC), 100, 200},       // back to where it began
+        {Char('a'), 93, 200},    // other keys wait until the move ends
+        {Vk(VK_ESC), 100, 200},  // back to where it began
     };
     for (const Step& s : steps) {
         pmtest::PressKey(frame, s.key);

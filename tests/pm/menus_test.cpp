@@ -21,16 +21,20 @@ TEST_F(Menus, CheckMarksReachItemsInSubmenusOnlyWhenAskedTo) {
     HWND menu = WinWindowFromID(frame, FID_MENU);
     ASSERT_NE(menu, 0u);
     // The template's own mark.
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kMenuMarked, TRUE), MPFROMSHORT(MIA_CHECKED))),
-              MIA_CHECKED);
+    EXPECT_EQ(
+        SHORT1FROMMR(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kMenuMarked, TRUE), MPFROMSHORT(MIA_CHECKED))),
+        MIA_CHECKED);
     // An item two submenus deep.
-    EXPECT_TRUE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuDeep, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
+    EXPECT_TRUE(
+        WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuDeep, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
     EXPECT_EQ(pmtest::MenuItemAttr(frame, kMenuDeep, MIA_CHECKED), MIA_CHECKED);
     EXPECT_TRUE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuDeep, TRUE), MPFROM2SHORT(MIA_CHECKED, 0)));
     EXPECT_EQ(pmtest::MenuItemAttr(frame, kMenuDeep, MIA_CHECKED), 0);
     // Without "include submenus" only the bar's own items are found.
-    EXPECT_FALSE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuDeep, FALSE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
-    EXPECT_TRUE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuBarItem, FALSE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
+    EXPECT_FALSE(
+        WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuDeep, FALSE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
+    EXPECT_TRUE(
+        WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuBarItem, FALSE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
     // Unknown items change nothing.
     EXPECT_FALSE(WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(999, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
 

@@ -97,8 +97,7 @@ void Pictures(HPS hps) {
     HBITMAP bm = GpiLoadBitmap(hps, 0, kBitmapId, 0, 0);
     ASSERT_NE(bm, 0u);
     const RECTL stretched[] = {{0, 0, 64, 64}, {70, 3, 75, 6}, {80, 10, 87, 21}, {90, 0, 93, 1}};
-    for (RECTL dst : stretched)
-        WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
+    for (RECTL dst : stretched) WinDrawBitmap(hps, bm, nullptr, reinterpret_cast<PPOINTL>(&dst), 0, 0, DBM_STRETCH);
     POINTL at{120, 20};
     WinDrawBitmap(hps, bm, nullptr, &at, 0, 0, DBM_NORMAL);
     RECTL over{130, 20, 141, 29};
@@ -159,8 +158,7 @@ Ink InkOf(const Picture& p) {
 int SplitPairs(const Picture& p) {
     int n = 0;
     for (int y = 0; y + 1 < p.h; y += 2)
-        for (int x = 0; x + 1 < p.w; x += 2)
-            n += (p.At(x, y) != p.At(x + 1, y)) + (p.At(x, y) != p.At(x, y + 1));
+        for (int x = 0; x + 1 < p.w; x += 2) n += (p.At(x, y) != p.At(x + 1, y)) + (p.At(x, y) != p.At(x, y + 1));
     return n;
 }
 

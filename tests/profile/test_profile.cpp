@@ -39,7 +39,9 @@ TEST_F(ProfileTest, EveryValueRoundTripsThroughTheFileByteForByte) {
         {"Vandrel", "AllBytes", allBytes()},
         {"Vandrel", "Hundred", hundredBytes(500, '\xCC')},
         {"Vandrel", "HundredZeros", hundredBytes(-12, '\0')},
-        {"Vandrel", "Cp437", "Caf\x82 \xB0\xB1\xB2 \x81" "ber \xE1"},
+        {"Vandrel", "Cp437",
+         "Caf\x82 \xB0\xB1\xB2 \x81"
+         "ber \xE1"},
         {"Vandrel", "Swapfile", "C:\\os2\\system"},
         {"Vandrel", "Empty", ""},
         {"Vandrel", "Blanks", "  two blanks each side\t "},
@@ -102,7 +104,8 @@ TEST_F(ProfileTest, TextsAreUtf8AndPathsAndZeroRunsReadAsTypedInTheFile) {
     EXPECT_NE(text.find("\nAlarmMessage=Caf\xC3\xA9 \xC3\x9F \xE2\x96\x91 ringing!\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nSwapfile=C:\\os2\\system\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nXPosition=-12\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nAmPm=1\\<00*99>\n"), std::string::npos) << "the zeros after the number stay short:\n" << text;
+    EXPECT_NE(text.find("\nAmPm=1\\<00*99>\n"), std::string::npos) << "the zeros after the number stay short:\n"
+                                                                   << text;
     for (char c : text) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << "byte " << int(c);
 }
 
@@ -160,10 +163,8 @@ TEST_F(ProfileTest, AFileOfTheEarlierVersionReadsTheSameAndIsRewrittenInTodaysFo
     file += "\n\\x20Odd\\x3Dkey=\\x09\n";
     writeBytes(dir_ / kName, file);
     const std::vector<Stored> expected = {
-        {"Vandrel", "XPosition", "-12"},
-        {"Vandrel", "Swapfile", "C:\\os2\\system"},
-        {"Vandrel", "AlarmMessage", "Caf\x82 "},
-        {"Vandrel", "StatsBoth", std::string("1").append(99, '\0')},
+        {"Vandrel", "XPosition", "-12"},         {"Vandrel", "Swapfile", "C:\\os2\\system"},
+        {"Vandrel", "AlarmMessage", "Caf\x82 "}, {"Vandrel", "StatsBoth", std::string("1").append(99, '\0')},
         {"Vandrel", " Odd=key", "\t"},
     };
     HINI h = PrfOpenProfile(0, kName);
@@ -194,10 +195,14 @@ TEST_F(ProfileTest, TextReadsAreCutToTheBufferAndNeverWritePastIt) {
         std::string expected;
     };
     const Case cases[] = {
-        {"Long", 64, "0123456789abcdefghij"}, {"Long", 21, "0123456789abcdefghij"},
-        {"Long", 20, "0123456789abcdefghi"},  {"Long", 8, "0123456"},
-        {"Long", 1, ""},                       {"Absent", 64, "default text"},
-        {"Absent", 5, "defa"},                 {"Absent", 1, ""},
+        {"Long", 64, "0123456789abcdefghij"},
+        {"Long", 21, "0123456789abcdefghij"},
+        {"Long", 20, "0123456789abcdefghi"},
+        {"Long", 8, "0123456"},
+        {"Long", 1, ""},
+        {"Absent", 64, "default text"},
+        {"Absent", 5, "defa"},
+        {"Absent", 1, ""},
     };
     for (const Case& c : cases) {
         unsigned char buf[64];
@@ -430,14 +435,14 @@ TEST_F(ProfileTest, AnUpdateReachesTheFileWholeAtItsEnd) {
 TEST_F(ProfileTest, WritingTheValueTheFileHoldsTouchesNothing) {
     HINI h = PrfOpenProfile(0, kName);
     ASSERT_TRUE(PrfWriteProfileString(h, "Vandrel", "Swapfile", "C:\\os2\\system"));
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(kName, &before), 0);
     // A directory in the lock's place would fail any write that locks.
     fs::create_directory(dir_ / (std::string(kName) + ".lock.moved"));
     fs::rename(dir_ / (std::string(kName) + ".lock"), dir_ / (std::string(kName) + ".lock.moved/x"));
     fs::create_directory(dir_ / (std::string(kName) + ".lock"));
     EXPECT_TRUE(PrfWriteProfileString(h, "Vandrel", "Swapfile", "C:\\os2\\system"));
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(kName, &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino) << "the file was not replaced";
     EXPECT_TRUE(notices().empty());
@@ -477,7 +482,7 @@ TEST_F(ProfileTest, WritesKeepTheFilesPermissionsAndFollowASymbolicLink) {
     const std::string text = readBytes(dir_ / "real" / kName);
     EXPECT_NE(text.find("Old=1\n"), std::string::npos);
     EXPECT_NE(text.find("New=2\n"), std::string::npos);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir_ / "real" / kName).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }

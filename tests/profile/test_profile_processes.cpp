@@ -81,7 +81,8 @@ TEST_F(ProfileTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     ASSERT_NE(setup, NULLHANDLE);
     for (int i = 0; i < 20; ++i) {
         std::string v = counterValue(i);
-        ASSERT_TRUE(PrfWriteProfileData(setup, "Vandrel", key("Base", i).c_str(), v.data(), static_cast<ULONG>(v.size())));
+        ASSERT_TRUE(
+            PrfWriteProfileData(setup, "Vandrel", key("Base", i).c_str(), v.data(), static_cast<ULONG>(v.size())));
     }
     std::string first = counterValue(0);
     ASSERT_TRUE(PrfWriteProfileData(setup, "Vandrel", "Counter", first.data(), static_cast<ULONG>(first.size())));
@@ -246,8 +247,8 @@ std::string join(const std::vector<std::string>& v) {
 // behind, and once the cause is gone the next save works.
 struct SaveFailure {
     const char* what;
-    std::string reason;    // in the notice; "DIR" stands for the folder
-    bool asUser;           // needs permissions that bind
+    std::string reason;  // in the notice; "DIR" stands for the folder
+    bool asUser;         // needs permissions that bind
     bool fileExists = true;
     mode_t dirMode = 0777, fileMode = 0644;
     std::function<void(const fs::path& dir)> arrange = nullptr;
@@ -293,7 +294,8 @@ TEST_P(SaveFailureTest, IsToldOnceAndLeavesTheFileAsItWas) {
         if (queryString(h, "CurPlanet") != before) return "the failed value reads back";
         if (c.mend) {
             c.mend(dir_);
-            if (!PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201")) return "no save once mended: " + join(notices());
+            if (!PrfWriteProfileString(h, "Vandrel", "CurPlanet", "201"))
+                return "no save once mended: " + join(notices());
             PrfCloseProfile(h);
             h = PrfOpenProfile(0, (dir_ / kName).c_str());
             if (queryString(h, "CurPlanet") != "201") return "the mended save is not in the file";
@@ -307,23 +309,23 @@ TEST_P(SaveFailureTest, IsToldOnceAndLeavesTheFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, SaveFailureTest,
-    ::testing::Values(
-        SaveFailure{"read_only_file", "the file is read-only", true, true, 0777, 0444},
-        SaveFailure{"read_only_folder", "the folder \"DIR\" may not be written to", true, true, 0555},
-        SaveFailure{"read_only_folder_no_file", "the folder \"DIR\" may not be written to", true, false, 0555},
-        SaveFailure{"disk_full", "the disk is full", false, true, 0777, 0644,
-                    [](const fs::path&) { pmtest::InjectFault(pmtest::Fault::ProfileDiskFull, 1); },
-                    [](const fs::path&) {}},
-        SaveFailure{"lock_in_the_way", "VNDRL_11.INI.lock\" is in the way", false, true, 0777, 0644,
-                    [](const fs::path& d) { fs::create_directory(d / "VNDRL_11.INI.lock"); },
-                    [](const fs::path& d) { fs::remove(d / "VNDRL_11.INI.lock"); }},
-        SaveFailure{"tmp_in_the_way", "VNDRL_11.INI.tmp\" is in the way", false, true, 0777, 0644,
-                    [](const fs::path& d) {
-                        fs::create_directory(d / "VNDRL_11.INI.tmp");
-                        writeBytes(d / "VNDRL_11.INI.tmp" / "x", "x");
-                    },
-                    [](const fs::path& d) { fs::remove_all(d / "VNDRL_11.INI.tmp"); }},
-        SaveFailure{"lock_held", "another copy of the program is holding them", false}),
+    ::testing::Values(SaveFailure{"read_only_file", "the file is read-only", true, true, 0777, 0444},
+                      SaveFailure{"read_only_folder", "the folder \"DIR\" may not be written to", true, true, 0555},
+                      SaveFailure{"read_only_folder_no_file", "the folder \"DIR\" may not be written to", true, false,
+                                  0555},
+                      SaveFailure{"disk_full", "the disk is full", false, true, 0777, 0644,
+                                  [](const fs::path&) { pmtest::InjectFault(pmtest::Fault::ProfileDiskFull, 1); },
+                                  [](const fs::path&) {}},
+                      SaveFailure{"lock_in_the_way", "VNDRL_11.INI.lock\" is in the way", false, true, 0777, 0644,
+                                  [](const fs::path& d) { fs::create_directory(d / "VNDRL_11.INI.lock"); },
+                                  [](const fs::path& d) { fs::remove(d / "VNDRL_11.INI.lock"); }},
+                      SaveFailure{"tmp_in_the_way", "VNDRL_11.INI.tmp\" is in the way", false, true, 0777, 0644,
+                                  [](const fs::path& d) {
+                                      fs::create_directory(d / "VNDRL_11.INI.tmp");
+                                      writeBytes(d / "VNDRL_11.INI.tmp" / "x", "x");
+                                  },
+                                  [](const fs::path& d) { fs::remove_all(d / "VNDRL_11.INI.tmp"); }},
+                      SaveFailure{"lock_held", "another copy of the program is holding them", false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ProfileTest, ASaveWaitsForTheLockOnlyAsLongAsItIsHeldBriefly) {

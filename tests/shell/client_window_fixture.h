@@ -31,16 +31,15 @@ protected:
         hmq = WinCreateMsgQueue(hab, 0);
         ASSERT_TRUE(WinRegisterClass(hab, "FF_Window", ClientWindowProc, CS_SIZEREDRAW, 0));
         ULONG fl = 0xCA17;
-        hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "FF_Window", nullptr, 4, 0, ID_RESOURCE,
-                                       &hwndClient);
+        hwndFrame =
+            WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fl, "FF_Window", nullptr, 4, 0, ID_RESOURCE, &hwndClient);
         ASSERT_NE(hwndFrame, 0u);
         pointerAfterCreate_ = WinQueryPointer(HWND_DESKTOP);
         InitTitle(hab, hwndFrame, szAppName);
         CopyField(SWAPFILE, sizeof SWAPFILE, "C:\\os2\\system\\SWAPPER.DAT");
         AreaSizeX = kFrameWidth;
         AreaSizeY = kFrameHeight;
-        WinSetWindowPos(hwndFrame, HWND_TOP, 5, 5, AreaSizeX, AreaSizeY,
-                        SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+        WinSetWindowPos(hwndFrame, HWND_TOP, 5, 5, AreaSizeX, AreaSizeY, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
         pmtest::SetSettle([this] {
             WorkersIdle();
             if (later_) {

@@ -72,8 +72,8 @@ TEST_F(ClientWindow, PaintingFillsTheWholeClientBlack) {
 struct GateCase {
     const char* name;
     USHORT timer;
-    BOOL displayOn;     // VandrelOn or StatsOn
-    BOOL completed;     // the flag before the tick
+    BOOL displayOn;  // VandrelOn or StatsOn
+    BOOL completed;  // the flag before the tick
     bool starts;
 };
 
@@ -99,14 +99,13 @@ TEST_P(TimerGate, AWorkerStartsOnlyWhenItsDisplayIsOnAndThePreviousOneHasEnded) 
     flag = 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TimerGate,
-    ::testing::Values(GateCase{"PlanetStarts", ID_PLANET_TIMER, 1, 1, true},
-                      GateCase{"PlanetStillDrawing", ID_PLANET_TIMER, 1, 0, false},
-                      GateCase{"PlanetOff", ID_PLANET_TIMER, 0, 1, false},
-                      GateCase{"StatsStarts", ID_STATS_TIMER, 1, 1, true},
-                      GateCase{"StatsStillDrawing", ID_STATS_TIMER, 1, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TimerGate,
+                         ::testing::Values(GateCase{"PlanetStarts", ID_PLANET_TIMER, 1, 1, true},
+                                           GateCase{"PlanetStillDrawing", ID_PLANET_TIMER, 1, 0, false},
+                                           GateCase{"PlanetOff", ID_PLANET_TIMER, 0, 1, false},
+                                           GateCase{"StatsStarts", ID_STATS_TIMER, 1, 1, true},
+                                           GateCase{"StatsStillDrawing", ID_STATS_TIMER, 1, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Each planet tick draws one frame, always on the same long-lived worker;
 // ticks that find a run in progress are dropped, not queued.
@@ -267,8 +266,7 @@ TEST_P(Chooser, SetEndsTheRotationAndBothEndingsMarkTheDisplayStyle) {
     CurPlanet = 205;
     StatsType = c.statsType;
     StatsRandom = 1;
-    for (USHORT id : {IDM_ROTATE, IDM_BOTH, IDM_MOUNTAINOUS, IDM_STATS_OFF})
-        CheckMenuItem(hwndClient, SHORT(id), TRUE);
+    for (USHORT id : {IDM_ROTATE, IDM_BOTH, IDM_MOUNTAINOUS, IDM_STATS_OFF}) CheckMenuItem(hwndClient, SHORT(id), TRUE);
     CheckMenuItem(hwndClient, IDM_NUMERICAL, c.statsType != IDM_NUMERICAL);
     CheckMenuItem(hwndClient, IDM_GRAPHICAL, c.statsType == IDM_NUMERICAL);
     pmtest::OnNextModal([&](HWND dlg) {

@@ -17,11 +17,11 @@ namespace {
 struct OptionCase {
     std::vector<std::string> args;
     int rc;
-    std::string out;     // stdout holds this ("" : stdout is empty)
-    std::string err;     // stderr holds this ("" : stderr is empty)
-    bool window;         // the main window was created
-    SHORT drive;         // HighDriveLetter afterwards (when a window was made)
-    bool driveDialog;    // "Set Max Drive" opened
+    std::string out;   // stdout holds this ("" : stdout is empty)
+    std::string err;   // stderr holds this ("" : stderr is empty)
+    bool window;       // the main window was created
+    SHORT drive;       // HighDriveLetter afterwards (when a window was made)
+    bool driveDialog;  // "Set Max Drive" opened
 };
 
 class Options : public ProgramTest, public ::testing::WithParamInterface<OptionCase> {};
@@ -61,8 +61,7 @@ const char kUsage[] = "Usage: vandrel [OPTION]... [DRIVE]";
 INSTANTIATE_TEST_SUITE_P(
     Table, Options,
     ::testing::Values(
-        OptionCase{{"--help"}, 0, kUsage, "", false, 0, false},
-        OptionCase{{"-h"}, 0, kUsage, "", false, 0, false},
+        OptionCase{{"--help"}, 0, kUsage, "", false, 0, false}, OptionCase{{"-h"}, 0, kUsage, "", false, 0, false},
         OptionCase{{"--version"}, 0, "vandrel 1.1\n", "", false, 0, false},
         OptionCase{{"-V"}, 0, "vandrel 1.1\n", "", false, 0, false},
         // Help wins over a drive letter; a wrong option over everything.
@@ -72,12 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"-x"}, 2, "", "unrecognized option '-x'", false, 0, false},
         OptionCase{{"--help=all"}, 2, "", "unrecognized option '--help=all'", false, 0, false},
         // Words that are not options keep their old meaning.
-        OptionCase{{"d"}, 0, "", "", true, 4, false},
-        OptionCase{{"L"}, 0, "", "", true, 12, false},
-        OptionCase{{"M"}, 0, "", "", true, 3, true},
-        OptionCase{{"-"}, 0, "", "", true, 3, true},
-        OptionCase{{"--", "-d"}, 0, "", "", true, 3, true},
-        OptionCase{{"--", "--help"}, 0, "", "", true, 3, true},
+        OptionCase{{"d"}, 0, "", "", true, 4, false}, OptionCase{{"L"}, 0, "", "", true, 12, false},
+        OptionCase{{"M"}, 0, "", "", true, 3, true}, OptionCase{{"-"}, 0, "", "", true, 3, true},
+        OptionCase{{"--", "-d"}, 0, "", "", true, 3, true}, OptionCase{{"--", "--help"}, 0, "", "", true, 3, true},
         OptionCase{{"e", "M"}, 0, "", "", true, 5, false}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 

@@ -62,7 +62,8 @@ TEST_P(DisplayModeRepaint, NothingOfBothStaysAtTheRightEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayModeRepaint,
-                         ::testing::Combine(::testing::Values(IDM_NUMERICAL, IDM_GRAPHICAL, IDM_ROTATE, IDM_MOUNTAINOUS),
+                         ::testing::Combine(::testing::Values(IDM_NUMERICAL, IDM_GRAPHICAL, IDM_ROTATE,
+                                                              IDM_MOUNTAINOUS),
                                             ::testing::Values(1, 2)));
 
 }  // namespace

@@ -101,10 +101,9 @@ TEST_P(DriveRule, ALetterFromCToLInEitherCaseSetsTheDriveAndAnythingElseIsRefuse
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DriveRule,
-                         ::testing::Values(DriveCase{"d", 4}, DriveCase{"L", 12}, DriveCase{"c", 3},
-                                           DriveCase{"C", 3}, DriveCase{"l", 12}, DriveCase{"H", 8},
-                                           DriveCase{"M", 0}, DriveCase{"B", 0}, DriveCase{"1", 0},
-                                           DriveCase{"", 0}, DriveCase{"m", 0}, DriveCase{" ", 0},
+                         ::testing::Values(DriveCase{"d", 4}, DriveCase{"L", 12}, DriveCase{"c", 3}, DriveCase{"C", 3},
+                                           DriveCase{"l", 12}, DriveCase{"H", 8}, DriveCase{"M", 0}, DriveCase{"B", 0},
+                                           DriveCase{"1", 0}, DriveCase{"", 0}, DriveCase{"m", 0}, DriveCase{" ", 0},
                                            DriveCase{"\xCD", 0}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
@@ -171,8 +170,7 @@ const char kTooLong[] = "That directory is too long!  Vandrel can only take 16 c
 INSTANTIATE_TEST_SUITE_P(
     Table, SwapRule,
     ::testing::Values(SwapCase{"WithTheFile", "good", nullptr}, SwapCase{"SystemDirectory", "C:\\OS2\\SYSTEM", nullptr},
-                      SwapCase{"Missing", "nowhere", "Invalid Directory!"},
-                      SwapCase{"Empty", "", "Invalid Directory!"},
+                      SwapCase{"Missing", "nowhere", "Invalid Directory!"}, SwapCase{"Empty", "", "Invalid Directory!"},
                       SwapCase{"AFileNotADirectory", "good\\SWAPPER.DAT", "Invalid Directory!"},
                       SwapCase{"NoSuchDrive", "Q:\\", "Invalid Directory!"},
                       SwapCase{"WithoutTheFile", "empty", "Swap file is not located in that directory!"},

@@ -28,8 +28,7 @@ const char kAbout[] = "dialog 15017";  // shown at the first tick of a profile w
 
 std::vector<std::string> Describe(const std::vector<pmtest::ModalRecord>& modals) {
     std::vector<std::string> out;
-    for (const auto& m : modals)
-        out.push_back(m.messageBox ? "box: " + m.text : "dialog " + std::to_string(m.id));
+    for (const auto& m : modals) out.push_back(m.messageBox ? "box: " + m.text : "dialog " + std::to_string(m.id));
     return out;
 }
 
@@ -168,17 +167,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoAnchorBlock", pmtest::Fault::Initialize, 1, 1, {}, false},
         FailureCase{"NoQueue", pmtest::Fault::CreateMsgQueue, 1, 1, {}, false},
-        FailureCase{"NoClass", pmtest::Fault::RegisterClass, 1, 1,
-                    {"box: Window class could not be registered."}, false},
-        FailureCase{"NoWindow", pmtest::Fault::CreateStdWindow, 1, 1,
-                    {"box: The standard windows could not be created."}, true},
-        FailureCase{"NoPlace", pmtest::Fault::SetWindowPos, 1, 0,
-                    {"box: The standard windows could not be created.", kAbout}, true},
-        FailureCase{"TimersRefusedOnce", pmtest::Fault::StartTimer, 1, 0,
-                    {std::string("box: ") + kTimerText, kAbout}, true},
-        FailureCase{"TimersRefusedTwice", pmtest::Fault::StartTimer, 2, 0,
-                    {std::string("box: ") + kTimerText, std::string("box: ") + kTimerText, kAbout}, true},
-        FailureCase{"TimersRefusedThrice", pmtest::Fault::StartTimer, 3, 0,
+        FailureCase{
+            "NoClass", pmtest::Fault::RegisterClass, 1, 1, {"box: Window class could not be registered."}, false},
+        FailureCase{"NoWindow",
+                    pmtest::Fault::CreateStdWindow,
+                    1,
+                    1,
+                    {"box: The standard windows could not be created."},
+                    true},
+        FailureCase{"NoPlace",
+                    pmtest::Fault::SetWindowPos,
+                    1,
+                    0,
+                    {"box: The standard windows could not be created.", kAbout},
+                    true},
+        FailureCase{
+            "TimersRefusedOnce", pmtest::Fault::StartTimer, 1, 0, {std::string("box: ") + kTimerText, kAbout}, true},
+        FailureCase{"TimersRefusedTwice",
+                    pmtest::Fault::StartTimer,
+                    2,
+                    0,
+                    {std::string("box: ") + kTimerText, std::string("box: ") + kTimerText, kAbout},
+                    true},
+        FailureCase{"TimersRefusedThrice",
+                    pmtest::Fault::StartTimer,
+                    3,
+                    0,
                     {std::string("box: ") + kTimerText, std::string("box: ") + kTimerText,
                      std::string("box: ") + kTimerText, kAbout},
                     true}),
@@ -321,8 +335,8 @@ TEST_F(Startup, InAFolderItMayNotWriteItSaysSoOnceAndRunsOnTheDefaults) {
 
 struct ArgCase {
     std::string arg;
-    SHORT drive;      // HighDriveLetter afterwards
-    bool dialog;      // 15019 opened
+    SHORT drive;        // HighDriveLetter afterwards
+    bool dialog;        // 15019 opened
     std::string field;  // its entry field at opening
 };
 
@@ -349,17 +363,18 @@ TEST_P(CommandLine, OnlyTheFirstCharacterCountsAndAnythingElseOpensTheDriveDialo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLine,
-    ::testing::Values(ArgCase{"C", 3, false, ""}, ArgCase{"c", 3, false, ""}, ArgCase{"d", 4, false, ""},
-                      ArgCase{"L", 12, false, ""}, ArgCase{"l", 12, false, ""}, ArgCase{"Lucky", 12, false, ""},
-                      ArgCase{"Earth and more", 5, false, ""}, ArgCase{"M", 3, true, "M"},
-                      ArgCase{"b", 3, true, "b"}, ArgCase{"7", 3, true, "7"}, ArgCase{"", 3, true, ""},
-                      ArgCase{"m", 3, true, "m"}, ArgCase{"@", 3, true, "@"}, ArgCase{"\xCD\xCD", 3, true, "\xCD\xCD"},
-                      // Cut to the 9 characters the field holds, never written past it.
-                      ArgCase{"Mercury-and-Venus", 3, true, "Mercury-a"},
-                      ArgCase{std::string(5000, 'z'), 3, true, std::string(9, 'z')}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Table, CommandLine,
+                         ::testing::Values(ArgCase{"C", 3, false, ""}, ArgCase{"c", 3, false, ""},
+                                           ArgCase{"d", 4, false, ""}, ArgCase{"L", 12, false, ""},
+                                           ArgCase{"l", 12, false, ""}, ArgCase{"Lucky", 12, false, ""},
+                                           ArgCase{"Earth and more", 5, false, ""}, ArgCase{"M", 3, true, "M"},
+                                           ArgCase{"b", 3, true, "b"}, ArgCase{"7", 3, true, "7"},
+                                           ArgCase{"", 3, true, ""}, ArgCase{"m", 3, true, "m"},
+                                           ArgCase{"@", 3, true, "@"}, ArgCase{"\xCD\xCD", 3, true, "\xCD\xCD"},
+                                           // Cut to the 9 characters the field holds, never written past it.
+                                           ArgCase{"Mercury-and-Venus", 3, true, "Mercury-a"},
+                                           ArgCase{std::string(5000, 'z'), 3, true, std::string(9, 'z')}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(Startup, WithoutAnArgumentTheLastDriveStaysC) {
     EXPECT_EQ(Run({}, 500), 0);
@@ -384,10 +399,10 @@ TEST_F(Startup, TheDriveDialogSetsTheDriveTyped) {
 
 struct SwapCase {
     const char* name;
-    std::string stored;        // "Swapfile" in the profile; empty: no profile
-    bool dialog;               // 15018 opened
-    std::string field;         // its entry field
-    std::string swapfile;      // SWAPFILE after start-up (dialog left with Escape)
+    std::string stored;    // "Swapfile" in the profile; empty: no profile
+    bool dialog;           // 15018 opened
+    std::string field;     // its entry field
+    std::string swapfile;  // SWAPFILE after start-up (dialog left with Escape)
 };
 
 class SwapCheck : public ProgramTest, public ::testing::WithParamInterface<SwapCase> {};
@@ -434,19 +449,19 @@ TEST_P(SwapCheck, ABadDirectoryOpensThePathDialogAndTheWorkingDirectoryIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SwapCheck,
-    ::testing::Values(
-        SwapCase{"SystemDirectory", "", false, "", "C:\\os2\\system\\SWAPPER.DAT"},
-        SwapCase{"SystemDirectoryAnyCase", "c:\\OS2\\System", false, "", "c:\\OS2\\System\\SWAPPER.DAT"},
-        SwapCase{"RelativeWithFile", "good", false, "", "good\\SWAPPER.DAT"},
-        SwapCase{"SixteenCharacters", "sixteen-chars-ok", false, "", "sixteen-chars-ok\\SWAPPER.DAT"},
-        SwapCase{"WithoutTheFile", "empty", true, "empty", "empty\\SWAPPER.DAT"},
-        SwapCase{"Missing", "nowhere", true, "nowhere", "nowhere\\SWAPPER.DAT"},
-        SwapCase{"NoSuchDrive", "Q:\\os2", true, "Q:\\os2", "Q:\\os2\\SWAPPER.DAT"},
-        // Too long to take "\SWAPPER.DAT" in its field: bad, even though it holds the file.
-        SwapCase{"SeventeenCharacters", "seventeen-chars-x", true, "seventeen-chars-x", "seventeen-chars-\\SWAPPER.DAT"},
-        // Longer than the field: cut to 28 characters on load.
-        SwapCase{"LongerThanTheField", "a-directory-name-of-forty-characters-xyz", true,
-                 "a-directory-name-of-forty-ch", "a-directory-name\\SWAPPER.DAT"}),
+    ::testing::Values(SwapCase{"SystemDirectory", "", false, "", "C:\\os2\\system\\SWAPPER.DAT"},
+                      SwapCase{"SystemDirectoryAnyCase", "c:\\OS2\\System", false, "", "c:\\OS2\\System\\SWAPPER.DAT"},
+                      SwapCase{"RelativeWithFile", "good", false, "", "good\\SWAPPER.DAT"},
+                      SwapCase{"SixteenCharacters", "sixteen-chars-ok", false, "", "sixteen-chars-ok\\SWAPPER.DAT"},
+                      SwapCase{"WithoutTheFile", "empty", true, "empty", "empty\\SWAPPER.DAT"},
+                      SwapCase{"Missing", "nowhere", true, "nowhere", "nowhere\\SWAPPER.DAT"},
+                      SwapCase{"NoSuchDrive", "Q:\\os2", true, "Q:\\os2", "Q:\\os2\\SWAPPER.DAT"},
+                      // Too long to take "\SWAPPER.DAT" in its field: bad, even though it holds the file.
+                      SwapCase{"SeventeenCharacters", "seventeen-chars-x", true, "seventeen-chars-x",
+                               "seventeen-chars-\\SWAPPER.DAT"},
+                      // Longer than the field: cut to 28 characters on load.
+                      SwapCase{"LongerThanTheField", "a-directory-name-of-forty-characters-xyz", true,
+                               "a-directory-name-of-forty-ch", "a-directory-name\\SWAPPER.DAT"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The swap directory on a mount whose server never answers (a dead network
@@ -464,8 +479,7 @@ class HungSwapDirectory : public ProgramTest, public ::testing::WithParamInterfa
 protected:
     // Mounts a FUSE filesystem that never answers at dir; its device, or -1.
     static int MountHung(char* dir) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return -1;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return -1;
         if (!::mkdtemp(dir)) return -1;
         const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
         if (fuse < 0) return -1;

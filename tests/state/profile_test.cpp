@@ -113,14 +113,14 @@ const Var& VarOf(const char* key) {
 
 TEST_F(ProfileRoutines, AnEmptyProfileGivesEveryKeyItsLoadDefault) {
     const std::vector<std::pair<const char*, LONG>> defaults = {
-        {"XPosition", 5},      {"YPosition", 5},          {"XSize", 200},          {"YSize", 200},
-        {"VandrelOn", 1},      {"CurPlanet", 207},        {"RandomPlanet", 1},     {"RandomBorders", 1},
-        {"TitleBarHidden", 0}, {"StatsOn", 1},            {"StatsRandom", 0},      {"StatsBoth", 0},
-        {"UnHideOnExit", 1},   {"AlarmHours", 12},        {"AlarmMinutes", 0},     {"AlarmSavedHours", 12},
-        {"AlarmSavedMinutes", 0}, {"AlarmActive", 0},     {"Offset", 0},           {"AmPm", 1},
-        {"OffsetType", 1},     {"AlarmType", 1},          {"PlanetTimer", 500},    {"Direction", 1},
-        {"FontType", 6192},    {"StarType", 6172},        {"StarsActive", 0},      {"StatsType", 6131},
-        {"SwapFileCalcType", 1}, {"AboutActive", 1},
+        {"XPosition", 5},         {"YPosition", 5},   {"XSize", 200},       {"YSize", 200},
+        {"VandrelOn", 1},         {"CurPlanet", 207}, {"RandomPlanet", 1},  {"RandomBorders", 1},
+        {"TitleBarHidden", 0},    {"StatsOn", 1},     {"StatsRandom", 0},   {"StatsBoth", 0},
+        {"UnHideOnExit", 1},      {"AlarmHours", 12}, {"AlarmMinutes", 0},  {"AlarmSavedHours", 12},
+        {"AlarmSavedMinutes", 0}, {"AlarmActive", 0}, {"Offset", 0},        {"AmPm", 1},
+        {"OffsetType", 1},        {"AlarmType", 1},   {"PlanetTimer", 500}, {"Direction", 1},
+        {"FontType", 6192},       {"StarType", 6172}, {"StarsActive", 0},   {"StatsType", 6131},
+        {"SwapFileCalcType", 1},  {"AboutActive", 1},
     };
     InitialXPos = InitialYPos = AreaSizeX = AreaSizeY = -99;
     GetINIInfo();
@@ -181,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"XPosition", Form::String, "abc", 0}, WidthCase{"YPosition", Form::String, "12abc", 12},
         WidthCase{"XSize", Form::String, "  -7", -7}, WidthCase{"YSize", Form::String, "", 0},
         WidthCase{"CurPlanet", Form::String, "99999999999", INT32_MAX},
-        WidthCase{"XPosition", Form::String, "-99999999999", INT32_MIN},
-        WidthCase{"StatsBoth", Form::Data, "xyz", 0}),
+        WidthCase{"XPosition", Form::String, "-99999999999", INT32_MIN}, WidthCase{"StatsBoth", Form::Data, "xyz", 0}),
     [](const auto& info) { return std::string(info.param.key) + std::to_string(info.index); });
 
 struct HiddenCase {
@@ -216,14 +215,14 @@ TEST_F(ProfileRoutines, APlaceThatHidesTheTitleBarIsMovedOnScreenAtLoadOnly) {
         LONG expectedX, expectedY;
     } cases[] = {
         {"5", "5", 5, 5},
-        {"-12", "-12", -12, -12},                    // partly off the left and bottom edges, as saved
+        {"-12", "-12", -12, -12},  // partly off the left and bottom edges, as saved
         {"-100000", "300", 0, 300},
-        {"1099511627776", "5", 1024 - 260, 5},      // 2^40
+        {"1099511627776", "5", 1024 - 260, 5},  // 2^40
         {"5", "2147483647", 5, 768 - 111},
         {"-2147483648", "-2147483648", 0, 0},
-        {"1000", "700", 1024 - 260, 768 - 111},      // only 24 px of the frame on screen, title bar above the top
-        {"-230", "100", 0, 100},                     // 30 px to grab is too little
-        {"-200", "100", -200, 100},                  // 60 px is enough
+        {"1000", "700", 1024 - 260, 768 - 111},  // only 24 px of the frame on screen, title bar above the top
+        {"-230", "100", 0, 100},                 // 30 px to grab is too little
+        {"-200", "100", -200, 100},              // 60 px is enough
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.x) + ", " + c.y);
@@ -258,10 +257,11 @@ TEST_F(ProfileRoutines, TheSwapLevelsStayThoseOfTheTotalMemoryMethodAfterLoading
 // ---------------------------------------------------------------- saving
 
 const std::vector<std::string> kSaveOrder = {
-    "XPosition", "YPosition", "XSize", "YSize", "VandrelOn", "CurPlanet", "RandomPlanet", "RandomBorders",
-    "TitleBarHidden", "StatsOn", "StatsRandom", "StatsBoth", "StatsType", "SwapFileCalcType", "UnHideOnExit",
-    "AlarmHours", "AlarmMinutes", "AlarmSavedHours", "AlarmSavedMinutes", "AlarmActive", "Offset", "AmPm",
-    "OffsetType", "AlarmType", "PlanetTimer", "AlarmMessage", "Direction", "FontType", "StarType", "StarsActive",
+    "XPosition",         "YPosition",        "XSize",          "YSize",      "VandrelOn",    "CurPlanet",
+    "RandomPlanet",      "RandomBorders",    "TitleBarHidden", "StatsOn",    "StatsRandom",  "StatsBoth",
+    "StatsType",         "SwapFileCalcType", "UnHideOnExit",   "AlarmHours", "AlarmMinutes", "AlarmSavedHours",
+    "AlarmSavedMinutes", "AlarmActive",      "Offset",         "AmPm",       "OffsetType",   "AlarmType",
+    "PlanetTimer",       "AlarmMessage",     "Direction",      "FontType",   "StarType",     "StarsActive",
     "AboutActive"};
 
 TEST_F(ProfileRoutines, SaveWritesEveryKeyButTheSwapPathInItsOrderAndForm) {
@@ -277,13 +277,13 @@ TEST_F(ProfileRoutines, SaveWritesEveryKeyButTheSwapPathInItsOrderAndForm) {
 
     // Numbers as strings hold their text only.
     const std::vector<std::pair<const char*, const char*>> texts = {
-        {"XPosition", "-12"}, {"YPosition", "-7"}, {"XSize", "260"}, {"YSize", "111"}, {"CurPlanet", "233"},
+        {"XPosition", "-12"},    {"YPosition", "-7"},         {"XSize", "260"}, {"YSize", "111"}, {"CurPlanet", "233"},
         {"TitleBarHidden", "0"}, {"AlarmMessage", "Tea time"}};
     for (const auto& [key, text] : texts) EXPECT_EQ(StoredNow(key), text) << key;
     // Numbers as data are always 100 bytes: the text, its NUL, filler.
-    const std::vector<std::pair<const char*, const char*>> data = {
-        {"StatsType", "6135"}, {"AlarmHours", "200"}, {"PlanetTimer", "-5"}, {"UnHideOnExit", "1"},
-        {"FontType", "6192"}, {"AboutActive", "1"}};
+    const std::vector<std::pair<const char*, const char*>> data = {{"StatsType", "6135"}, {"AlarmHours", "200"},
+                                                                   {"PlanetTimer", "-5"}, {"UnHideOnExit", "1"},
+                                                                   {"FontType", "6192"},  {"AboutActive", "1"}};
     for (const Var& v : Vars()) {
         auto bytes = StoredNow(v.key);
         ASSERT_TRUE(bytes) << v.key;

@@ -133,8 +133,8 @@ TEST(State, ASwapDirectoryFitsWhenTheFileNameStillHasRoomAfterIt) {
     } cases[] = {
         {"C:\\os2\\system", true},
         {"", true},
-        {"0123456789abcdef", true},     // 16 characters
-        {"0123456789abcdefg", false},   // 17
+        {"0123456789abcdef", true},    // 16 characters
+        {"0123456789abcdefg", false},  // 17
         {"0123456789012345678901234567", false},
         {nullptr, false},
     };

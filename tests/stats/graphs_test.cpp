@@ -159,11 +159,10 @@ TEST_F(Graphs, BarEndsAndPercentTexts) {
         int end;
         const char* text;
     } cases[] = {
-        {1.0f, 165, " 100% res. "},   // eleven characters, inside the outline
-        {0.5f, 120, " 50% res. "},
-        {0.0f, 75, "  0% res. "},     // one pixel wide
-        {0.456f, 116, " 46% res. "},  // the text rounds, the bar truncates
-        {0.05f, 79, "  5% res. "},    // ten characters
+        {1.0f, 165, " 100% res. "},                             // eleven characters, inside the outline
+        {0.5f, 120, " 50% res. "},   {0.0f, 75, "  0% res. "},  // one pixel wide
+        {0.456f, 116, " 46% res. "},                            // the text rounds, the bar truncates
+        {0.05f, 79, "  5% res. "},                              // ten characters
     };
     for (const Case& c : cases) {
         AmountResGraphSize = c.f;
@@ -187,7 +186,7 @@ TEST_F(Graphs, BarEndsAndPercentTexts) {
 TEST_F(Graphs, BarLabelsOfEveryLine) {
     sys->SetDriveCount(9);
     AmountResGraphSize = AmountFreeGraphSize = AmountAvailGraphSize = AmountAllocGraphSize = SwapGraphSize = 0.5f;
-    const char* expected[15] = {" 50% res. ",   " 50% free ",   " 50% avail.", " 50% alloc.", " 50% swap ",
+    const char* expected[15] = {" 50% res. ",  " 50% free ",  " 50% avail.", " 50% alloc.", " 50% swap ",
                                 " 50% Drv. C", " 50% Drv. D", " 50% Drv. E", " 50% Drv. F", " 50% Drv. G",
                                 " 50% Drv. H", " 50% Drv. I", " 50% Drv. J", " 50% Drv. K", " 50% Drv. L"};
     for (SHORT m = 0; m < 15; ++m) EXPECT_EQ(Bar(m).text, expected[m]) << m;
@@ -221,16 +220,12 @@ TEST_F(Graphs, SharesBelowNothingOrAboveTheWholeStayInsideTheirOutlines) {
     struct Case {
         float share;
         const char* text;
-        int barEnd;     // last x of the fill on the middle row
-        int graphTop;   // top of the newest history bar
-        int peak;       // top of a mountain's columns 15 and 16
+        int barEnd;    // last x of the fill on the middle row
+        int graphTop;  // top of the newest history bar
+        int peak;      // top of a mountain's columns 15 and 16
     } cases[] = {
-        {-1.0f, " -100% swap", 75, 6, 1},
-        {-10239.0f, " -1023900% ", 75, 6, 1},
-        {petabyteGone, nullptr, 75, 6, 1},
-        {1.5f, " 150% swap ", 165, 55, 21},
-        {1e30f, nullptr, 165, 55, 21},
-        {0.5f, " 50% swap ", 120, 30, 11},
+        {-1.0f, " -100% swap", 75, 6, 1},   {-10239.0f, " -1023900% ", 75, 6, 1}, {petabyteGone, nullptr, 75, 6, 1},
+        {1.5f, " 150% swap ", 165, 55, 21}, {1e30f, nullptr, 165, 55, 21},        {0.5f, " 50% swap ", 120, 30, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.share);
@@ -276,7 +271,8 @@ TEST_F(Graphs, AnUnavailableDriveDrawsNoBarInAnyColour) {
 // ---- mountains ----------------------------------------------------------------------
 
 TEST_F(Graphs, MountainColumnsOfFullHeight) {
-    const int tops[29] = {2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 17, 18, 19, 21, 21, 18, 17, 15, 14, 13, 11, 10, 9, 7, 6, 5, 3, 2};
+    const int tops[29] = {2,  3,  5,  6,  7,  9,  10, 11, 13, 14, 15, 17, 18, 19, 21,
+                          21, 18, 17, 15, 14, 13, 11, 10, 9,  7,  6,  5,  3,  2};
     for (int k = 0; k < 6; ++k) {
         HistorySamples(k)[49] = 1.0f;
         for (int e = 0; e < 50; ++e) HistoryColors(k)[e] = (e % 2) ? CLR_RED : CLR_YELLOW;

@@ -28,12 +28,18 @@ TEST(NumFormatting2, ThousandsSeparatorsAndTruncation) {
         float value;
         const char* text;
     } cases[] = {
-        {0.0f, "0"},          {7.0f, "7"},
-        {999.0f, "999"},      {1000.0f, "1,000"},
-        {4194.9f, "4,194"},   {1234567.0f, "1,234,567"},
-        {1000000000.0f, "1,000,000,000"}, {0.99f, "0"},
-        {16777.2f, "16,777"}, {999999.9f, "999,999"},
-        {123456.0f, "123,456"}, {1234567890.0f, "1,234,567,936"},  // as the float holds it
+        {0.0f, "0"},
+        {7.0f, "7"},
+        {999.0f, "999"},
+        {1000.0f, "1,000"},
+        {4194.9f, "4,194"},
+        {1234567.0f, "1,234,567"},
+        {1000000000.0f, "1,000,000,000"},
+        {0.99f, "0"},
+        {16777.2f, "16,777"},
+        {999999.9f, "999,999"},
+        {123456.0f, "123,456"},
+        {1234567890.0f, "1,234,567,936"},  // as the float holds it
         {9999999000.0f, "9,999,998,976"},
     };
     for (const Case& c : cases) EXPECT_EQ(Format(c.value), c.text) << c.value;
@@ -107,8 +113,13 @@ TEST(ThresholdColor, DriveLevels) {
     struct Case {
         SHORT level;
         LONG color;
-    } cases[] = {{0, CLR_RED},     {10, CLR_RED},          {11, CLR_YELLOW},   {25, CLR_YELLOW},
-                 {26, CLR_DARKGREEN}, {100, CLR_DARKGREEN}, {kNoDriveLevel, CLR_DARKGREEN}};
+    } cases[] = {{0, CLR_RED},
+                 {10, CLR_RED},
+                 {11, CLR_YELLOW},
+                 {25, CLR_YELLOW},
+                 {26, CLR_DARKGREEN},
+                 {100, CLR_DARKGREEN},
+                 {kNoDriveLevel, CLR_DARKGREEN}};
     for (SHORT mode = 5; mode <= 14; ++mode)
         for (const Case& c : cases) EXPECT_EQ(ThresholdColor(mode, c.level), c.color) << mode << " " << c.level;
 }
@@ -182,14 +193,14 @@ TEST_F(NumericLine, EveryLineFitsItsRoomAndKeepsItsWholeLabelOnTodaysFigures) {
         int digits;
         unsigned long long kb;
         bool wholeLabel;  // the figure leaves room for the whole label everywhere
-    } cases[] = {{7, 3754623ull, true}, {8, 80207856ull, true}, {10, 1234567890ull, true},
-                 {14, 12345678901234ull, false}};
+    } cases[] = {
+        {7, 3754623ull, true}, {8, 80207856ull, true}, {10, 1234567890ull, true}, {14, 12345678901234ull, false}};
     for (LONG width : {260, 309})
         for (BOOL font : {IDM_FONT_DEFAULT, IDM_FONT_VANDREL})
             for (const Case& c : cases)
                 for (SHORT mode = 0; mode <= 14; ++mode) {
-                    SCOPED_TRACE(::testing::Message() << width << " px, font set " << font << ", " << c.digits
-                                                      << " digits, line " << mode);
+                    SCOPED_TRACE(::testing::Message()
+                                 << width << " px, font set " << font << ", " << c.digits << " digits, line " << mode);
                     Width(width);
                     FontType = font;
                     StatsBoth = width == 309;
@@ -230,8 +241,13 @@ TEST_F(NumericLine, TheLabelShortensBeforeTheNumberAndADriveKeepsItsLetter) {
         const char* text;  // nullptr: the number itself is cut
     } cases[] = {
         {240, 14, "98,765,432,160,256 Kb Avail on L"},
-        {200, 14, nullptr}, {170, 14, nullptr}, {110, 14, nullptr}, {90, 14, nullptr},
-        {200, 3, nullptr}, {170, 3, nullptr}, {90, 3, nullptr},
+        {200, 14, nullptr},
+        {170, 14, nullptr},
+        {110, 14, nullptr},
+        {90, 14, nullptr},
+        {200, 3, nullptr},
+        {170, 3, nullptr},
+        {90, 3, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " px, line " << c.mode);

@@ -54,7 +54,7 @@ TEST_F(Sampling, AvailableAndAllocatableAreSharesOfTheCreationBaselineCappedAtOn
         float expected;
     } cases[] = {
         {4000, 0, 1.0f}, {4000, 4000, 1.0f},  // at and above the baseline
-        {2000, 0, 0.5f}, {1000, 0, 0.25f}, {0, 0, 0.0f},
+        {2000, 0, 0.5f}, {1000, 0, 0.25f},   {0, 0, 0.0f},
     };
     sys->SetMemInfo(16000, 4000);
     CreationBaseline();
@@ -103,12 +103,12 @@ TEST_F(Sampling, StartingSwapSizeMethodIsTheGrowthSinceTheWindowWasShown) {
         unsigned long long startKb, nowKb;
         float expected;
     } cases[] = {
-        {10240, 10240, 0.01f},   // unchanged
-        {10240, 20480, 0.5f},    // doubled
-        {20480, 10240, -1.0f},   // halved: the negative share stands
-        {0, 10240, 1.0f},        // grown from nothing
-        {0, 0, 0.01f},           // no swap at all: nothing changed
-        {10240, 0, -10239.0f},   // gone: taken as 1 Kb, no infinite share
+        {10240, 10240, 0.01f},  // unchanged
+        {10240, 20480, 0.5f},   // doubled
+        {20480, 10240, -1.0f},  // halved: the negative share stands
+        {0, 10240, 1.0f},       // grown from nothing
+        {0, 0, 0.01f},          // no swap at all: nothing changed
+        {10240, 0, -10239.0f},  // gone: taken as 1 Kb, no infinite share
     };
     SwapFileCalcType = 0;
     for (const Case& c : cases) {
@@ -172,11 +172,11 @@ TEST_F(Sampling, ExtremeFiguresGiveFiniteValuesOnly) {
             ShowBaseline();
             sys->SetMemInfo(c.total, c.avail, c.swapTotal, c.swapFree);
             MemoryAndSwapSample();
-            for (float v : {AmountTotal, AmountRes, AmountFree, AmountAvail, AmountAlloc, ulSwapSize,
-                            AmountResGraphSize, AmountFreeGraphSize, AmountAvailGraphSize, AmountAllocGraphSize,
-                            SwapGraphSize})
-                EXPECT_TRUE(std::isfinite(v)) << c.total << " " << c.avail << " " << c.swapTotal << " method "
-                                              << method;
+            for (float v :
+                 {AmountTotal, AmountRes, AmountFree, AmountAvail, AmountAlloc, ulSwapSize, AmountResGraphSize,
+                  AmountFreeGraphSize, AmountAvailGraphSize, AmountAllocGraphSize, SwapGraphSize})
+                EXPECT_TRUE(std::isfinite(v))
+                    << c.total << " " << c.avail << " " << c.swapTotal << " method " << method;
             EXPECT_LE(AmountResGraphSize, 1.0f);
             EXPECT_LE(AmountAvailGraphSize, 1.0f);
         }
@@ -191,7 +191,7 @@ TEST_F(Sampling, ComputeFreeGivesFreeKbAndThePercentageOfFreeUnits) {
         unsigned long long blocks, bavail;
         float kb, percent;
     } cases[] = {
-        {2048, 100000, 50000, 102400.0f, 50.0f},         // 512-byte sectors, 4 a unit
+        {2048, 100000, 50000, 102400.0f, 50.0f},  // 512-byte sectors, 4 a unit
         {4096, 1000, 109, 446.464f, 10.9f},
         {4096, 1000, 0, 0.0f, 0.0f},
         {4096, 1ull << 40, 1ull << 39, 2251799813685.248f, 50.0f},  // 4 PiB, no overflow
@@ -213,7 +213,7 @@ TEST_F(Sampling, ComputeFreeWritesOnlyItsOwnDrive) {
 }
 
 TEST_F(Sampling, ADriveThatCannotBeQueriedHasNoFigure) {
-    sys->SetDriveCount(1);  // C and D; E has no filesystem
+    sys->SetDriveCount(1);        // C and D; E has no filesystem
     sys->SetDrive('D', 0, 0, 0);  // D does not answer
     for (float& d : DriveAvail) d = 7.0f;
     EXPECT_EQ(ComputeFree(4, 1), kNoDriveFigure);
@@ -231,8 +231,16 @@ TEST(DriveLevel, TruncatesTowardZero) {
     struct Case {
         float percent;
         SHORT level;
-    } cases[] = {{10.9f, 10}, {25.9f, 25}, {26.0f, 26}, {37.6f, 37}, {0.0f, 0},      {0.99f, 0},
-                 {100.0f, 100}, {kNoDriveFigure, kNoDriveLevel}, {std::nanf(""), kNoDriveLevel}, {1e30f, 100}};
+    } cases[] = {{10.9f, 10},
+                 {25.9f, 25},
+                 {26.0f, 26},
+                 {37.6f, 37},
+                 {0.0f, 0},
+                 {0.99f, 0},
+                 {100.0f, 100},
+                 {kNoDriveFigure, kNoDriveLevel},
+                 {std::nanf(""), kNoDriveLevel},
+                 {1e30f, 100}};
     for (const Case& c : cases) EXPECT_EQ(DriveLevelOf(c.percent), c.level) << c.percent;
 }
 

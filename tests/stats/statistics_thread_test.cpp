@@ -17,8 +17,8 @@ using statstest::FixtureSystem;
 
 // What one run showed: the form and the quantity, read from its texts.
 struct Shown {
-    char form = '?';  // 'n' numeric line, 'b' bar, 'm' mountains (no line, no bar)
-    std::string what; // the line's label or the bar's text without its number
+    char form = '?';   // 'n' numeric line, 'b' bar, 'm' mountains (no line, no bar)
+    std::string what;  // the line's label or the bar's text without its number
 };
 
 class StatsRun : public statstest::StatsTest {
@@ -100,8 +100,10 @@ TEST_F(StatsRun, DisplayModeCyclesThroughTheMemoryLinesAndTheDrives) {
         std::vector<std::string> cycle;
     } cases[] = {
         {3, 0, {"resident", "free", "avail.", "to alloc.", "swap file", "Avail on C"}},
-        {12, 9, {"resident", "free", "avail.", "to alloc.", "swap file", "Avail on C", "Avail on D", "Avail on E",
-                 "Avail on F", "Avail on G", "Avail on H", "Avail on I", "Avail on J", "Avail on K", "Avail on L"}},
+        {12,
+         9,
+         {"resident", "free", "avail.", "to alloc.", "swap file", "Avail on C", "Avail on D", "Avail on E",
+          "Avail on F", "Avail on G", "Avail on H", "Avail on I", "Avail on J", "Avail on K", "Avail on L"}},
     };
     for (const Case& c : cases) {
         HighDriveLetter = c.highDrive;

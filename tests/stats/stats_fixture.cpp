@@ -92,8 +92,7 @@ void FixtureSystem::WriteMemInfo(const std::string& text) { WriteFile(dir_ / "me
 
 void FixtureSystem::SetMemInfo(unsigned long long memTotalKb, unsigned long long memAvailableKb,
                                unsigned long long swapTotalKb, unsigned long long swapFreeKb) {
-    WriteFile(dir_ / "meminfo", "MemTotal:       " + std::to_string(memTotalKb) + " kB\n" +
-                                    "MemFree:        1 kB\n" +
+    WriteFile(dir_ / "meminfo", "MemTotal:       " + std::to_string(memTotalKb) + " kB\n" + "MemFree:        1 kB\n" +
                                     "MemAvailable:   " + std::to_string(memAvailableKb) + " kB\n" +
                                     "SwapTotal:      " + std::to_string(swapTotalKb) + " kB\n" +
                                     "SwapFree:       " + std::to_string(swapFreeKb) + " kB\n");
@@ -117,8 +116,7 @@ void FixtureSystem::SetDriveCount(int further) {
     CpSetProcRoot(dir_.path().c_str());  // also drops the cached drive map
 }
 
-void FixtureSystem::SetDrive(char letter, unsigned long frsize, unsigned long long blocks,
-                             unsigned long long bavail) {
+void FixtureSystem::SetDrive(char letter, unsigned long frsize, unsigned long long blocks, unsigned long long bavail) {
     const std::size_t i = std::size_t(letter - 'C');
     ASSERT_LT(i, roots_.size()) << letter;
     // The drive map is built while every drive answers, so a drive set not
@@ -202,8 +200,8 @@ std::vector<pmtest::TextRecord> StatsTest::TextsAt(LONG x, LONG y) {
 LONG ColorAt(HWND hwnd, int x, int y) {
     // The standard palette of the colours the panel uses.
     static const std::pair<LONG, std::uint32_t> kPalette[] = {
-        {CLR_WHITE, 0xFFFFFF}, {CLR_BLACK, 0x000000}, {CLR_RED, 0xFF0000},
-        {CLR_YELLOW, 0xFFFF00}, {CLR_DARKGREEN, 0x008000}, {CLR_BLUE, 0x0000FF}, {CLR_PINK, 0xFF00FF}};
+        {CLR_WHITE, 0xFFFFFF},     {CLR_BLACK, 0x000000}, {CLR_RED, 0xFF0000}, {CLR_YELLOW, 0xFFFF00},
+        {CLR_DARKGREEN, 0x008000}, {CLR_BLUE, 0x0000FF},  {CLR_PINK, 0xFF00FF}};
     const std::uint32_t c = pmtest::Pixel(hwnd, x, y);
     for (const auto& [index, rgb] : kPalette)
         if (rgb == c) return index;

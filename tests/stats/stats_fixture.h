@@ -80,8 +80,7 @@ protected:
 // Runs the program headless in a fresh working directory for `ms` of virtual
 // time; each statistics run finishes before the clock moves on, and
 // afterTick (if any) is called then.  Returns the exit code.
-int RunProgram(const std::vector<std::string>& args, std::uint64_t ms,
-               const std::function<void()>& afterTick = nullptr,
+int RunProgram(const std::vector<std::string>& args, std::uint64_t ms, const std::function<void()>& afterTick = nullptr,
                const std::string& profileText = "");
 
 // The frame's pixel as a colour index of the standard palette, -99 for

@@ -52,14 +52,16 @@ TEST(Cp437, TypedText) {
         const char* utf8;
         std::string cp437;
     } cases[] = {
-        {"Größe", "Gr\x94\xE1" "e"},
-        {"a\u20ACb", "a?b"},          // the euro sign is not in code page 437
+        {"Größe",
+         "Gr\x94\xE1"
+         "e"},
+        {"a\u20ACb", "a?b"},  // the euro sign is not in code page 437
         {"日本", "??"},
-        {"x\U0001F600y", "x?y"},      // four-byte sequence, one character
-        {"\u03B2", "\xE1"},           // Greek beta typed for the sharp s
-        {"\u03BC", "\xE6"},           // Greek mu for the micro sign
-        {"\u2126", "\xEA"},           // ohm sign for omega
-        {"\x1B", "\x1B"},             // a raw control character keeps its byte
+        {"x\U0001F600y", "x?y"},  // four-byte sequence, one character
+        {"\u03B2", "\xE1"},       // Greek beta typed for the sharp s
+        {"\u03BC", "\xE6"},       // Greek mu for the micro sign
+        {"\u2126", "\xEA"},       // ohm sign for omega
+        {"\x1B", "\x1B"},         // a raw control character keeps its byte
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.utf8;

@@ -21,12 +21,13 @@ int main() {
             const auto cold1 = std::chrono::steady_clock::now();
             constexpr int kRuns = 20000;
             const auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < kRuns; ++i) DrawTextLocked(s, {0, 0, 320, 40}, 4, 12, f, line, len, MakeRgb(0, 0, i & 0xFF));
+            for (int i = 0; i < kRuns; ++i)
+                DrawTextLocked(s, {0, 0, 320, 40}, 4, 12, f, line, len, MakeRgb(0, 0, i & 0xFF));
             const auto t1 = std::chrono::steady_clock::now();
             for (int i = 0; i < kRuns; ++i) (void)MeasureText(f, line, len);
             const auto t2 = std::chrono::steady_clock::now();
-            std::printf("%-20s %2d pt %s: first draw %7.1f us, warm draw %6.2f us, measure %5.3f us\n",
-                        f.face.c_str(), f.points, aa ? "anti-aliased" : "two-colour  ",
+            std::printf("%-20s %2d pt %s: first draw %7.1f us, warm draw %6.2f us, measure %5.3f us\n", f.face.c_str(),
+                        f.points, aa ? "anti-aliased" : "two-colour  ",
                         std::chrono::duration<double, std::micro>(cold1 - cold0).count(),
                         std::chrono::duration<double, std::micro>(t1 - t0).count() / kRuns,
                         std::chrono::duration<double, std::micro>(t2 - t1).count() / kRuns);

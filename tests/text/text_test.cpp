@@ -104,8 +104,8 @@ TEST(FontNameSize, Table) {
 
 TEST(FontNameSize, PointsAreRoundedPixelsAt96Dpi) {
     const std::pair<int, int> cases[] = {
-        {8, 11}, {9, 12}, {10, 13}, {11, 15}, {12, 16}, {14, 19}, {18, 24}, {1, 1},
-        {0, 13}, {-4, 13}, {144, 192}, {145, 192}, {100000, 192},  // nonsense sizes stay usable
+        {8, 11}, {9, 12}, {10, 13}, {11, 15},   {12, 16},   {14, 19},      {18, 24},
+        {1, 1},  {0, 13}, {-4, 13}, {144, 192}, {145, 192}, {100000, 192},  // nonsense sizes stay usable
     };
     for (auto [points, px] : cases) EXPECT_EQ(PointsToPixels(points), px) << points << " pt";
 }
@@ -230,8 +230,8 @@ TEST_P(Text, ClippedExactlyToTheClipRectangle) {
     const std::vector<Rgb> ref = Pixels(whole);
     const PixelRect clips[] = {{20, 18, 61, 27}, {0, 0, 7, 60}, {0, 23, 240, 24}, {-40, 21, 300, 500}};
     for (const PixelRect& clip : clips) {
-        SCOPED_TRACE(std::to_string(clip.x0) + "," + std::to_string(clip.y0) + " " + std::to_string(clip.x1) +
-                     "," + std::to_string(clip.y1));
+        SCOPED_TRACE(std::to_string(clip.x0) + "," + std::to_string(clip.y0) + " " + std::to_string(clip.x1) + "," +
+                     std::to_string(clip.y1));
         Surface s(240, 60, kPaper);
         Draw(s, 3, 20, text, {12, "Tms Rmn"}, clip);
         const std::vector<Rgb> got = Pixels(s);
@@ -257,7 +257,7 @@ TEST_P(Text, OffTheSurfaceAndEmptyClipsDrawSafely) {
     const Ink ink = FindInk(surface);
     EXPECT_TRUE(ink.Any());
     const std::vector<Rgb> before = Pixels(surface);
-    Draw(surface, 50, 30, "Hidden", {}, PixelRect{60, 20, 60, 40});  // empty
+    Draw(surface, 50, 30, "Hidden", {}, PixelRect{60, 20, 60, 40});   // empty
     Draw(surface, 50, 30, "Hidden", {}, PixelRect{300, 0, 400, 60});  // beside the surface
     EXPECT_EQ(Pixels(surface), before);
 }

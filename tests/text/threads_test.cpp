@@ -17,8 +17,8 @@ using namespace pm::text;
 constexpr int kW = 220, kH = 40;
 
 std::vector<Rgb> Render(int worker, int round) {
-    static const FontSpec faces[] = {{8, "Helv"}, {10, "System Proportional"}, {12, "Tms Rmn"},
-                                     {14, "Helv"}, {9, "Tms Rmn"},              {11, "Helv"}};
+    static const FontSpec faces[] = {
+        {8, "Helv"}, {10, "System Proportional"}, {12, "Tms Rmn"}, {14, "Helv"}, {9, "Tms Rmn"}, {11, "Helv"}};
     const FontSpec& f = faces[(worker + round) % std::size(faces)];
     const std::string text = "Worker " + std::to_string(worker) + " \xCD\xDB\xE0\xE1 round " + std::to_string(round);
     Surface s(kW, kH, MakeRgb(255, 255, 255));

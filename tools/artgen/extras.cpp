@@ -106,8 +106,8 @@ Canvas RenderStars(int id) {
     }
     // 7009: bright coloured stars of several sizes.
     return RenderShader(32, 32, 4, [](double x, double y) {
-        static const Rgb colours[] = {Hex(0xffffff), Hex(0xfff060), Hex(0xff7040), Hex(0x60a0ff),
-                                      Hex(0x60ffff), Hex(0xff80d0)};
+        static const Rgb colours[] = {Hex(0xffffff), Hex(0xfff060), Hex(0xff7040),
+                                      Hex(0x60a0ff), Hex(0x60ffff), Hex(0xff80d0)};
         Rgb c;
         // One star in each cell of a 4 x 4 grid, so they spread over the square.
         static const int sizes[16] = {1, 3, 1, 2, 2, 1, 1, 3, 1, 1, 2, 1, 3, 1, 2, 1};
@@ -307,8 +307,8 @@ Canvas RenderIcon(int id) {
 // ---------------------------------------------------------------- everything
 std::vector<Art> GenerateAll() {
     std::vector<Art> out;
-    auto add = [&](std::uint32_t id, Kind kind, const std::vector<Canvas>& frames, const std::vector<std::uint32_t>& ids,
-                   const std::string& label, int hot,
+    auto add = [&](std::uint32_t id, Kind kind, const std::vector<Canvas>& frames,
+                   const std::vector<std::uint32_t>& ids, const std::string& label, int hot,
                    const std::vector<std::vector<std::uint8_t>>* bodies = nullptr) {
         bool masked = kind != Kind::Bitmap;
         Quantized q = Quantize(frames, masked, false, bodies);

@@ -84,8 +84,7 @@ bool WriteDesktopIcons(const std::vector<Art>& art, const std::string& dir) {
     std::ofstream svg(dir + "/vandrel.svg", std::ios::trunc);
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << icon->w << "\" height=\"" << icon->h
-        << "\" viewBox=\"0 0 " << icon->w << " " << icon->h
-        << "\" shape-rendering=\"crispEdges\" stroke=\"none\">\n";
+        << "\" viewBox=\"0 0 " << icon->w << " " << icon->h << "\" shape-rendering=\"crispEdges\" stroke=\"none\">\n";
     for (int y = 0; y < icon->h; ++y) {
         for (int x = 0; x < icon->w;) {
             const size_t i = static_cast<size_t>(y * icon->w + x);

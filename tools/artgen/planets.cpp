@@ -7,6 +7,7 @@
 
 namespace artgen {
 
+// clang-format off
 const Entry kCatalogue[52] = {
     {201, "Lithium"},       {202, "Xanthra"},       {203, "Placq"},         {204, "Indigo"},
     {205, "Osiris"},        {206, "Anascera"},      {207, "DogBoy"},        {208, "Pain"},
@@ -22,13 +23,20 @@ const Entry kCatalogue[52] = {
     {245, "Rau Beta Tai"},  {246, "Perosona"},      {247, "Greeneria"},     {248, "Moddul"},
     {249, "Vinora"},        {250, "Sixso"},         {251, "Statica"},       {252, "Knightmare"},
 };
+// clang-format on
 
 bool FillsSquare(int n) {
     switch (n) {
-        case 223: case 227: case 228: case 229: case 231: case 233: case 234: case 235: case 236:
-            return true;
-        default:
-            return false;
+        case 223:
+        case 227:
+        case 228:
+        case 229:
+        case 231:
+        case 233:
+        case 234:
+        case 235:
+        case 236: return true;
+        default: return false;
     }
 }
 
@@ -103,7 +111,6 @@ double SpotDistance(const Geo& g, double lat0, double lon0, double sx, double sy
     return std::sqrt(dx * dx + dy * dy);
 }
 
-
 // ------------------------------------------------------------ sphere recipes
 
 SphereSpec Lithium() {
@@ -127,8 +134,8 @@ SphereSpec Lithium() {
 
 SphereSpec Xanthra() {
     SphereSpec s;
-    Ramp bands{{0, Hex(0x9a6010)}, {0.3, Hex(0xe0a828)}, {0.55, Hex(0xfce060)}, {0.8, Hex(0xfff4c0)},
-               {1, Hex(0xd89020)}};
+    Ramp bands{
+        {0, Hex(0x9a6010)}, {0.3, Hex(0xe0a828)}, {0.55, Hex(0xfce060)}, {0.8, Hex(0xfff4c0)}, {1, Hex(0xd89020)}};
     s.surface = [bands](const Geo& g) {
         double t = g.lat * 3.4 + 0.8 * PFbm(g, 2.0, 4, 21);
         Rgb c = bands(0.5 + 0.5 * std::sin(t * 2.2));
@@ -405,7 +412,6 @@ SphereSpec Impedius() {
     return s;
 }
 
-
 SphereSpec Life() {
     SphereSpec s;
     s.surface = [](const Geo& g) { return EarthLikeSurface(g, 191, true); };
@@ -588,7 +594,8 @@ SphereSpec Plextry() {
         double period = kTwoPi / g.k, lonR = PeriodLon(g);
         // Five cuts per repeat at row-specific places.
         double cuts[6];
-        for (int i = 0; i < 5; ++i) cuts[i] = (i + 0.15 + 0.7 * Hash01(447, urow, static_cast<std::uint32_t>(i))) * period / 5;
+        for (int i = 0; i < 5; ++i)
+            cuts[i] = (i + 0.15 + 0.7 * Hash01(447, urow, static_cast<std::uint32_t>(i))) * period / 5;
         cuts[5] = cuts[0] + period;
         int seg = 4;
         double segStart = cuts[4] - period, segEnd = cuts[0];
@@ -606,8 +613,8 @@ SphereSpec Plextry() {
         double node = Hash01(446, urow, ucut) < 0.45 ? 1 - Smooth(0.14, 0.24, std::hypot(dCut, fy - 0.5)) : 0;
         Rgb emit = Hex(0x20c8ff) * (glow * 0.8) + Hex(0xc0ffff) * node;
         // One chip per repeat, a glowing block the eye can follow round.
-        double chip = std::max(std::fabs(WrapAngle((lonR - 0.5) * g.k) / g.k) * cosl / 0.2,
-                               std::fabs(g.lat - 0.25) / 0.16);
+        double chip =
+            std::max(std::fabs(WrapAngle((lonR - 0.5) * g.k) / g.k) * cosl / 0.2, std::fabs(g.lat - 0.25) / 0.16);
         if (chip < 1) emit = Mix(Hex(0xffa040), Hex(0x402008), Smooth(0.6, 0.9, chip));
         return Surface{base, 0.3, emit};
     };
@@ -710,7 +717,8 @@ SphereSpec Sixso() {
         double lon = WrapAngle((PeriodLon(g) - 0.3) * g.k) / g.k;
         double pip = 9;
         for (double px : {-0.3, 0.3})
-            for (double py : {-0.5, 0.0, 0.5}) pip = std::min(pip, std::hypot((lon - px) * std::cos(g.lat), g.lat - py));
+            for (double py : {-0.5, 0.0, 0.5})
+                pip = std::min(pip, std::hypot((lon - px) * std::cos(g.lat), g.lat - py));
         c = Mix(c, Hex(0xb01020), 1 - Smooth(0.13, 0.17, pip));
         // Faint edges between the faces.
         double edge = std::fabs(std::fabs(lon) - kPi / g.k);
@@ -738,8 +746,8 @@ Canvas Statica(int f) {
         Rgba c = ShadeSphere(s, x, y, f);
         double u = x - 16, v = y - 16;
         if (u * u + v * v >= s.radius * s.radius) return c;
-        double n = Hash01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                          static_cast<std::uint32_t>(f % 3) + 5);
+        double n =
+            Hash01(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(f % 3) + 5);
         double scan = (static_cast<int>(y) + f) % 3 == 0 ? 0.8 : 1.0;
         c.c = Mix(c.c, Rgb{1, 1, 1} * n * 1.1, 0.55) * scan;
         return c;
@@ -802,8 +810,8 @@ Canvas PoolWorld(int f) {
     struct Column {
         double x, spacing, size, wobble;
     };
-    static const Column cols[] = {{9.5, 9, 1.6, 0.0}, {14.5, 7, 1.1, 1.2}, {19.5, 10, 2.1, 2.5},
-                                  {24, 8, 1.3, 4.0},  {12, 11, 0.9, 5.1}};
+    static const Column cols[] = {
+        {9.5, 9, 1.6, 0.0}, {14.5, 7, 1.1, 1.2}, {19.5, 10, 2.1, 2.5}, {24, 8, 1.3, 4.0}, {12, 11, 0.9, 5.1}};
     return RenderShader(32, 32, 4, [f](double x, double y) {
         double u = (x - 16) / 14.6, v = (y - 16) / 14.6;
         double rr = u * u + v * v;
@@ -987,9 +995,11 @@ Canvas Excaliber(int f) {
             if (bx < 0.35) c = Hex(0x8890a4);
         }
         // Cross guard, grip, pommel.
-        if (y > 8.7 && y < 10.8 && bx < 7.0 - std::fabs(y - 9.75) * 0.8) c = Mix(Hex(0xa87010), Hex(0xffd850), 0.5 + (9.75 - y) * 0.4);
+        if (y > 8.7 && y < 10.8 && bx < 7.0 - std::fabs(y - 9.75) * 0.8)
+            c = Mix(Hex(0xa87010), Hex(0xffd850), 0.5 + (9.75 - y) * 0.4);
         if (y > 3.8 && y < 8.9 && bx < 1.2) c = (static_cast<int>(y * 1.4) % 2) ? Hex(0x6a3410) : Hex(0x9a5a20);
-        if (std::hypot(x - 16, y - 3.0) < 1.8) c = Mix(Hex(0xc89020), Hex(0xfff0a0), Clamp01((16 - x + 3 - y) * 0.4 + 0.4));
+        if (std::hypot(x - 16, y - 3.0) < 1.8)
+            c = Mix(Hex(0xc89020), Hex(0xfff0a0), Clamp01((16 - x + 3 - y) * 0.4 + 0.4));
         if (std::hypot(x - 16, y - 9.8) < 0.8) c = Hex(0xe02040);
         // A glint running down the blade.
         double gy = 12.5 + 3.5 * (f % 3);
@@ -1005,8 +1015,8 @@ Canvas BJif(int f) {
         double ph = Phase(f);
         double v = std::sin(x / 3.2 + ph) + std::sin(y / 4.1 - ph) + std::sin((x + y) / 5.5 + ph) +
                    std::sin(std::hypot(x - 20, y - 12) / 2.8 - ph);
-        static const Ramp ramp{{0, Hex(0x2a0a5a)}, {0.25, Hex(0xe02890)}, {0.5, Hex(0xffa030)},
-                               {0.75, Hex(0x40e0c0)}, {1, Hex(0x2a0a5a)}};
+        static const Ramp ramp{
+            {0, Hex(0x2a0a5a)}, {0.25, Hex(0xe02890)}, {0.5, Hex(0xffa030)}, {0.75, Hex(0x40e0c0)}, {1, Hex(0x2a0a5a)}};
         return Rgba{ramp(Fract(v / 4 + 0.5)), 1};
     });
 }
@@ -1077,8 +1087,8 @@ Canvas ColorShift(int f, const std::vector<Rgb>& colours, const std::function<do
 }
 
 Canvas ColorShiftA(int f) {
-    static const std::vector<Rgb> rainbow = {Hex(0xff2020), Hex(0xff8a10), Hex(0xffe020), Hex(0x40d030),
-                                             Hex(0x20a0ff), Hex(0x8030e0)};
+    static const std::vector<Rgb> rainbow = {Hex(0xff2020), Hex(0xff8a10), Hex(0xffe020),
+                                             Hex(0x40d030), Hex(0x20a0ff), Hex(0x8030e0)};
     return ColorShift(f, rainbow, [](double x, double y) { return std::hypot(x - 16, y - 16) / 2.2; });
 }
 
@@ -1107,8 +1117,8 @@ Canvas Agion(int f) {
             if (d < best) second = best, best = d, which = i;
             else if (d < second) second = d;
         }
-        static const Rgb jewels[] = {Hex(0xc01830), Hex(0x1838c0), Hex(0x18a048), Hex(0xe0a818),
-                                     Hex(0x8028b0), Hex(0x1898c0)};
+        static const Rgb jewels[] = {Hex(0xc01830), Hex(0x1838c0), Hex(0x18a048),
+                                     Hex(0xe0a818), Hex(0x8028b0), Hex(0x1898c0)};
         auto uw = static_cast<std::uint32_t>(which);
         double cx = Hash01(341, uw) * 36 - 2, cy = Hash01(342, uw) * 36 - 2;
         double ang = std::atan2(cy - 16, cx - 16);
@@ -1179,13 +1189,13 @@ Canvas Scanner(int f) {
         if (r > 14.9) return Rgba{kBlack, 1};
         if (r > 13.7) return Rgba{Mix(Hex(0x909890), Hex(0x404840), Clamp01((dy - dx) / 28 + 0.5)), 1};
         double a = std::atan2(dy, dx);
-        double sweep = kPi / 2 - Phase(f);  // clockwise
+        double sweep = kPi / 2 - Phase(f);                       // clockwise
         double behind = std::fmod(a - sweep + 4 * kPi, kTwoPi);  // radians since the beam passed
         Rgb c = Hex(0x021a08);
         c = c + Hex(0x10a040) * (0.75 * std::exp(-behind / 1.1));
         auto ring = [&](double rad) { return 1 - Smooth(0.15, 0.5, std::fabs(r - rad)); };
-        double grid = std::max({ring(4.7), ring(9.4), 1 - Smooth(0.15, 0.45, std::fabs(dx)),
-                                1 - Smooth(0.15, 0.45, std::fabs(dy))});
+        double grid = std::max(
+            {ring(4.7), ring(9.4), 1 - Smooth(0.15, 0.45, std::fabs(dx)), 1 - Smooth(0.15, 0.45, std::fabs(dy))});
         c = c + Hex(0x0a5020) * (0.8 * grid);
         static const double blips[][2] = {{5, 6}, {-7, 3}, {-4, -8}, {9, -4}, {2, -11}, {-10, 8}};
         for (const auto& b : blips) {
@@ -1209,58 +1219,32 @@ struct Recipe {
 
 const std::map<int, Recipe>& Recipes() {
     static const std::map<int, Recipe> recipes = {
-        {201, {Lithium, nullptr, true}},
-        {202, {Xanthra, nullptr, true}},
-        {203, {Placq, nullptr, true}},
-        {204, {Indigo, nullptr, true}},
-        {205, {Osiris, nullptr, true}},
-        {206, {Anascera, nullptr, true}},
-        {207, {DogBoy, nullptr, true}},
-        {208, {Pain, nullptr, true}},
-        {209, {ZitLand, nullptr, true}},
-        {210, {BooRadley, nullptr, true}},
-        {211, {Chronys, nullptr, true}},
-        {212, {Paladin, nullptr, true}},
-        {213, {nullptr, StarsEntry, false}},
-        {214, {Huuln, nullptr, true}},
-        {215, {Quark, nullptr, true}},
-        {216, {Impedius, nullptr, true}},
-        {217, {nullptr, Plii, false}},
-        {218, {nullptr, PoolWorld, false}},
-        {219, {Life, nullptr, true}},
-        {220, {Mondo, nullptr, true}},
-        {221, {nullptr, Jylarg, false}},
-        {222, {nullptr, Lornance, false}},
-        {223, {nullptr, Excaliber, false}},
-        {224, {Noberg, nullptr, true}},
-        {225, {Litt7, nullptr, true}},
-        {226, {Illusion, nullptr, true}},
-        {227, {nullptr, BJif, false}},
-        {228, {nullptr, TimeDistort, false}},
-        {229, {nullptr, Hypnotizion, false}},
-        {230, {nullptr, Universe, false}},
-        {231, {nullptr, ColorShiftA, false}},
-        {232, {OsirisB, nullptr, true}},
-        {233, {nullptr, ColorShiftB, false}},
-        {234, {nullptr, Agion, false}},
-        {235, {nullptr, ColorShiftG, false}},
-        {236, {nullptr, SeaOfDeath, false}},
-        {237, {Riegion, nullptr, true}},
-        {238, {HynotizionB, nullptr, false}},
-        {239, {Blolp, nullptr, true}},
-        {240, {nullptr, Piez, false}},
-        {241, {nullptr, TimeWarp, false}},
-        {242, {nullptr, Scanner, false}},
-        {243, {Craw, nullptr, true}},
-        {244, {Plextry, nullptr, true}},
-        {245, {RauBetaTai, nullptr, true}},
-        {246, {Perosona, nullptr, true}},
-        {247, {Greeneria, nullptr, true}},
-        {248, {Moddul, nullptr, true}},
-        {249, {Vinora, nullptr, true}},
-        {250, {Sixso, nullptr, true}},
-        {251, {StaticaSphere, Statica, true}},
-        {252, {Knightmare, nullptr, true}},
+        {201, {Lithium, nullptr, true}},       {202, {Xanthra, nullptr, true}},
+        {203, {Placq, nullptr, true}},         {204, {Indigo, nullptr, true}},
+        {205, {Osiris, nullptr, true}},        {206, {Anascera, nullptr, true}},
+        {207, {DogBoy, nullptr, true}},        {208, {Pain, nullptr, true}},
+        {209, {ZitLand, nullptr, true}},       {210, {BooRadley, nullptr, true}},
+        {211, {Chronys, nullptr, true}},       {212, {Paladin, nullptr, true}},
+        {213, {nullptr, StarsEntry, false}},   {214, {Huuln, nullptr, true}},
+        {215, {Quark, nullptr, true}},         {216, {Impedius, nullptr, true}},
+        {217, {nullptr, Plii, false}},         {218, {nullptr, PoolWorld, false}},
+        {219, {Life, nullptr, true}},          {220, {Mondo, nullptr, true}},
+        {221, {nullptr, Jylarg, false}},       {222, {nullptr, Lornance, false}},
+        {223, {nullptr, Excaliber, false}},    {224, {Noberg, nullptr, true}},
+        {225, {Litt7, nullptr, true}},         {226, {Illusion, nullptr, true}},
+        {227, {nullptr, BJif, false}},         {228, {nullptr, TimeDistort, false}},
+        {229, {nullptr, Hypnotizion, false}},  {230, {nullptr, Universe, false}},
+        {231, {nullptr, ColorShiftA, false}},  {232, {OsirisB, nullptr, true}},
+        {233, {nullptr, ColorShiftB, false}},  {234, {nullptr, Agion, false}},
+        {235, {nullptr, ColorShiftG, false}},  {236, {nullptr, SeaOfDeath, false}},
+        {237, {Riegion, nullptr, true}},       {238, {HynotizionB, nullptr, false}},
+        {239, {Blolp, nullptr, true}},         {240, {nullptr, Piez, false}},
+        {241, {nullptr, TimeWarp, false}},     {242, {nullptr, Scanner, false}},
+        {243, {Craw, nullptr, true}},          {244, {Plextry, nullptr, true}},
+        {245, {RauBetaTai, nullptr, true}},    {246, {Perosona, nullptr, true}},
+        {247, {Greeneria, nullptr, true}},     {248, {Moddul, nullptr, true}},
+        {249, {Vinora, nullptr, true}},        {250, {Sixso, nullptr, true}},
+        {251, {StaticaSphere, Statica, true}}, {252, {Knightmare, nullptr, true}},
     };
     return recipes;
 }

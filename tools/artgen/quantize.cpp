@@ -78,8 +78,8 @@ std::vector<std::array<double, 3>> MedianCut(std::vector<Sample> samples, size_t
     std::vector<Box> boxes{{0, samples.size(), 0, 0}};
     measure(boxes[0]);
     while (boxes.size() < k) {
-        auto it = std::max_element(boxes.begin(), boxes.end(),
-                                   [](const Box& a, const Box& b) { return a.score < b.score; });
+        auto it =
+            std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.score < b.score; });
         if (it->score <= 0) break;
         Box b = *it;
         std::sort(samples.begin() + static_cast<long>(b.begin), samples.begin() + static_cast<long>(b.end),

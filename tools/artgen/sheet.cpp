@@ -150,7 +150,8 @@ RgbImage ContactSheet(const std::vector<Art>& art, const SheetOptions& opt) {
     int titleH = 24;
     int extraCellW = 40 * s + 2 * pad + 24;
     int extraCols = std::max(1, cols * cellW / extraCellW);
-    int extraRows = static_cast<int>((extra.size() + static_cast<size_t>(extraCols) - 1) / static_cast<size_t>(extraCols));
+    int extraRows =
+        static_cast<int>((extra.size() + static_cast<size_t>(extraCols) - 1) / static_cast<size_t>(extraCols));
     int extraTop = titleH + rows * cellH + (extra.empty() ? 0 : 20);
     RgbImage out;
     out.w = std::max(cols * cellW, 360);

@@ -7,11 +7,11 @@ namespace artgen {
 
 // A point of the body's surface in its own frame (before the view turns it).
 struct Geo {
-    Vec3 p;       // unit vector; y is the axis, north up
-    double lat;   // -pi/2..pi/2
-    double lon;   // -pi..pi
-    int k;        // the surface repeats every 2 pi / k of longitude
-    int frame;    // 0, 1, 2 (3 is 0 again)
+    Vec3 p;      // unit vector; y is the axis, north up
+    double lat;  // -pi/2..pi/2
+    double lon;  // -pi..pi
+    int k;       // the surface repeats every 2 pi / k of longitude
+    int frame;   // 0, 1, 2 (3 is 0 again)
 };
 
 // Noise coordinates of a surface point that repeat every 2 pi / k of
@@ -37,26 +37,26 @@ struct Surface {
 };
 
 struct RingSpec {
-    double inner = 0, outer = 0;  // radii in units of the body's radius
+    double inner = 0, outer = 0;         // radii in units of the body's radius
     std::function<Rgba(double r)> look;  // colour and opacity across the ring
 };
 
 struct SphereSpec {
     double cx = 16, cy = 16, radius = 13.3;
-    double roll = -0.25;   // axis tilt in the picture plane (radians, + anticlockwise)
-    double incl = 0.35;    // north pole tilted toward the viewer
-    int k = 4;             // surface repeats every 2 pi / k; one frame turns a third of that
+    double roll = -0.25;  // axis tilt in the picture plane (radians, + anticlockwise)
+    double incl = 0.35;   // north pole tilted toward the viewer
+    int k = 4;            // surface repeats every 2 pi / k; one frame turns a third of that
     std::function<Surface(const Geo&)> surface;
     std::function<double(const Geo&)> height;  // optional relief, lit as bumps
     double bump = 0;
     Vec3 light = Normalize({-0.62, 0.55, 0.56});
     double ambient = 0.04;
-    double wrap = 0.12;       // softness of the day-night line
-    double limb = 0.45;       // limb darkening strength
+    double wrap = 0.12;  // softness of the day-night line
+    double limb = 0.45;  // limb darkening strength
     double shininess = 24;
-    Rgb atmosphere;           // rim glow colour (black: none)
+    Rgb atmosphere;  // rim glow colour (black: none)
     double atmosphereWidth = 0.35;
-    Rgb halo;                 // glow outside the disc (black: none)
+    Rgb halo;  // glow outside the disc (black: none)
     double haloWidth = 0.25;
     RingSpec ring;
     std::function<double(double angle, int frame)> outline;  // radius factor by picture angle
@@ -77,8 +77,8 @@ Surface EarthLikeSurface(const Geo& g, int seed, bool clouds);
 
 // Craters scattered over one longitude repeat and copied k times.
 struct Crater {
-    Vec3 centre;   // unit vector
-    double radius; // angular radius
+    Vec3 centre;    // unit vector
+    double radius;  // angular radius
     double depth;
 };
 std::vector<Crater> MakeCraters(int count, int k, int seed, double rmin, double rmax);

@@ -39,9 +39,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // ---------------------------------------------------------------- what runs
 struct Program {
@@ -49,9 +47,9 @@ struct Program {
     std::string kind;  // vandrel, floor, wmmemload, conky
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> profile;  // vandrel only
-    int speed = 500;     // the tick it is compared at
-    bool planet = false; // has a 64 x 64 square to wait for
-    int scale = 1;       // VANDREL_SCALE: a high-density screen's factor
+    int speed = 500;                                           // the tick it is compared at
+    bool planet = false;                                       // has a 64 x 64 square to wait for
+    int scale = 1;                                             // VANDREL_SCALE: a high-density screen's factor
 };
 
 std::string g_vandrel = VANDREL_PATH;
@@ -161,8 +159,8 @@ Xvfb StartXvfb() {
 
 // ---------------------------------------------------------------- start-up
 struct StartTimes {
-    double mapped = -1;  // ms from exec to the first top-level mapped
-    double planet = -1;  // ms from exec to a planet frame in the main window
+    double mapped = -1;       // ms from exec to the first top-level mapped
+    double planet = -1;       // ms from exec to a planet frame in the main window
     double afterDialog = -1;  // ms from the first window going away to the planet frame
 };
 
@@ -206,7 +204,8 @@ pid_t LaunchWatched(const Program& p, const std::string& display, const std::str
     // The pointer rests in a corner, away from every window, as a user's
     // would be while working elsewhere: an (animated) pointer over a window
     // makes the X server redraw it and would be measured instead.
-    XWarpPointer(d, None, root, 0, 0, 0, 0, DisplayWidth(d, DefaultScreen(d)) - 1, DisplayHeight(d, DefaultScreen(d)) - 1);
+    XWarpPointer(d, None, root, 0, 0, 0, 0, DisplayWidth(d, DefaultScreen(d)) - 1,
+                 DisplayHeight(d, DefaultScreen(d)) - 1);
     XSelectInput(d, root, SubstructureNotifyMask);
     XSync(d, False);
     const auto t0 = Clock::now();
@@ -471,17 +470,17 @@ std::string Fixed(double v, int decimals) {
 }
 
 void PrintTable(const std::vector<Result>& rs) {
-    std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s\n", "program", "own", "X", "own+X", "wakeups/s",
-                "main", "RSS MB", "PSS MB", "threads", "mapped", "planet");
+    std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s\n", "program", "own", "X", "own+X", "wakeups/s", "main",
+                "RSS MB", "PSS MB", "threads", "mapped", "planet");
     std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s\n", "", "s/120s", "s/120s", "s/120s", "all", "thread",
                 "", "", "end/max", "ms", "ms");
     for (const Result& r : rs) {
         std::string th = r.threads < 0 ? "-" : std::to_string(r.threads) + "/" + std::to_string(r.maxThreads);
         std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s%s\n", r.name.c_str(), Fixed(r.own, 3).c_str(),
                     Fixed(r.x, 3).c_str(), Fixed(r.own + r.x, 3).c_str(), Fixed(r.wakeups, 1).c_str(),
-                    Fixed(r.mainWakeups, 1).c_str(),
-                    Fixed(r.rssKb / 1024.0, 1).c_str(), Fixed(r.pssKb / 1024.0, 2).c_str(), th.c_str(),
-                    Fixed(r.start.mapped, 1).c_str(), Fixed(r.start.planet, 1).c_str(), r.died ? "  DIED" : "");
+                    Fixed(r.mainWakeups, 1).c_str(), Fixed(r.rssKb / 1024.0, 1).c_str(),
+                    Fixed(r.pssKb / 1024.0, 2).c_str(), th.c_str(), Fixed(r.start.mapped, 1).c_str(),
+                    Fixed(r.start.planet, 1).c_str(), r.died ? "  DIED" : "");
     }
 }
 
@@ -494,8 +493,8 @@ const Result* Find(const std::vector<Result>& rs, const std::string& name) {
 void PrintRatios(const std::vector<Result>& rs, const std::vector<Program>& programs) {
     const Result* wm = Find(rs, "wmmemload");
     const Result* conky = Find(rs, "conky");
-    std::printf("\n%-10s %12s %12s %12s %16s %16s\n", "Vandrel", "/ floor", "/ wmmemload", "/ conky",
-                "wakeups - floor", "main - floor");
+    std::printf("\n%-10s %12s %12s %12s %16s %16s\n", "Vandrel", "/ floor", "/ wmmemload", "/ conky", "wakeups - floor",
+                "main - floor");
     for (const Program& p : programs) {
         if (p.kind != "vandrel") continue;
         const Result* v = Find(rs, p.name);
@@ -508,7 +507,8 @@ void PrintRatios(const std::vector<Result>& rs, const std::vector<Program>& prog
         if (fl && v->wakeups < fl->wakeups) dw = "-" + dw;
         const std::string dm = fl && v->mainWakeups >= 0 ? Fixed(std::fabs(v->mainWakeups - fl->mainWakeups), 1) : "-";
         std::printf("%-10s %12s %12s %12s %16s %16s\n", p.name.c_str(), ratio(fl).c_str(), ratio(wm).c_str(),
-                    ratio(conky).c_str(), dw.c_str(), ((fl && v->mainWakeups < fl->mainWakeups ? "-" : "") + dm).c_str());
+                    ratio(conky).c_str(), dw.c_str(),
+                    ((fl && v->mainWakeups < fl->mainWakeups ? "-" : "") + dm).c_str());
     }
 }
 
@@ -522,8 +522,8 @@ double Median(std::vector<double> v) {
 // Start-up alone: each program started n times on a quiet X server of its own.
 bool Startups(const std::vector<Program>& programs, int n) {
     std::printf("start-up, median of %d (min-max), ms from exec; memory alone 3 s after the last start:\n", n);
-    std::printf("%-10s %18s %18s %18s %7s %7s %7s\n", "program", "to mapped", "to planet", "dialog to planet",
-                "RSS MB", "PSS MB", "private");
+    std::printf("%-10s %18s %18s %18s %7s %7s %7s\n", "program", "to mapped", "to planet", "dialog to planet", "RSS MB",
+                "PSS MB", "private");
     bool ok = true;
     for (const Program& p : programs) {
         if (p.name != "defaults" && p.kind != "floor" && p.kind != "wmmemload" && p.kind != "conky") continue;
@@ -558,9 +558,9 @@ bool Startups(const std::vector<Program>& programs, int n) {
                 if (d >= 0) lo = std::min(lo, d), hi = std::max(hi, d);
             return Fixed(m, 1) + " (" + Fixed(lo, 0) + "-" + Fixed(hi, 0) + ")";
         };
-        std::printf("%-10s %18s %18s %18s %7s %7s %7s\n", p.name.c_str(), cell(mapped).c_str(),
-                    cell(planet).c_str(), cell(after).c_str(), Fixed(alone[0] / 1024.0, 1).c_str(),
-                    Fixed(alone[1] / 1024.0, 2).c_str(), Fixed(alone[2] / 1024.0, 2).c_str());
+        std::printf("%-10s %18s %18s %18s %7s %7s %7s\n", p.name.c_str(), cell(mapped).c_str(), cell(planet).c_str(),
+                    cell(after).c_str(), Fixed(alone[0] / 1024.0, 1).c_str(), Fixed(alone[1] / 1024.0, 2).c_str(),
+                    Fixed(alone[2] / 1024.0, 2).c_str());
         std::fflush(stdout);
     }
     return ok;

@@ -25,8 +25,8 @@ std::int64_t NowMs() {
 // An image in the server's 32-bit layout; the caller fills its pixels.
 XImage* MakeImage(Display* d, int w, int h) {
     auto* data = static_cast<char*>(std::calloc(std::size_t(w) * h, 4));
-    return XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), unsigned(DefaultDepth(d, DefaultScreen(d))), ZPixmap,
-                        0, data, unsigned(w), unsigned(h), 32, 0);
+    return XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), unsigned(DefaultDepth(d, DefaultScreen(d))), ZPixmap, 0,
+                        data, unsigned(w), unsigned(h), 32, 0);
 }
 
 // Three frames of a shaded disc turning, each pixel doubled as a 32 x 32

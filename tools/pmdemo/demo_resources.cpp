@@ -37,14 +37,9 @@ const MENUITEMDEF kMenuItems[] = {
 const MENUDEF kMenus[] = {{kMainId, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]}};
 
 const ACCELDEF kAccels[] = {
-    {AF_VIRTUALKEY, VK_F3, kOpenDialog},
-    {AF_VIRTUALKEY, VK_F12, kInformation},
-    {AF_CHAR | AF_ALT, 't', kToggleMarks},
-    {AF_CHAR | AF_ALT, 'T', kToggleMarks},
-    {AF_CHAR | AF_ALT, 'd', kDetach},
-    {AF_CHAR | AF_ALT, 'D', kDetach},
-    {AF_VIRTUALKEY, VK_UP, kUp},
-    {AF_VIRTUALKEY, VK_DOWN, kDown},
+    {AF_VIRTUALKEY, VK_F3, kOpenDialog},   {AF_VIRTUALKEY, VK_F12, kInformation}, {AF_CHAR | AF_ALT, 't', kToggleMarks},
+    {AF_CHAR | AF_ALT, 'T', kToggleMarks}, {AF_CHAR | AF_ALT, 'd', kDetach},      {AF_CHAR | AF_ALT, 'D', kDetach},
+    {AF_VIRTUALKEY, VK_UP, kUp},           {AF_VIRTUALKEY, VK_DOWN, kDown},
 };
 const ACCELTABLEDEF kAccelTables[] = {{kMainId, kAccels, sizeof kAccels / sizeof kAccels[0]}};
 
@@ -63,11 +58,11 @@ const DLGCONTROLDEF kControls[] = {
     {WC_BUTTON, BS_AUTORADIOBUTTON | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 110, 90, 80, 9, kRadioB1, "S~low", nullptr,
      RGB_NONE},
     {WC_BUTTON, BS_AUTORADIOBUTTON | WS_VISIBLE, 110, 79, 80, 9, kRadioB2, "~Fast", nullptr, RGB_NONE},
-    {WC_BUTTON, BS_AUTOCHECKBOX | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 104, 63, 90, 9, kCheck, "Show s~econds",
-     nullptr, RGB_NONE},
+    {WC_BUTTON, BS_AUTOCHECKBOX | WS_VISIBLE | WS_GROUP | WS_TABSTOP, 104, 63, 90, 9, kCheck, "Show s~econds", nullptr,
+     RGB_NONE},
     {WC_STATIC, kText | DT_RIGHT | DT_VCENTER, 6, 48, 28, 9, -1, "Name:", nullptr, RGB_NONE},
-    {WC_ENTRYFIELD, ES_MARGIN | ES_AUTOSCROLL | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 36, 48, 62, 9, kEntry, "",
-     nullptr, RGB_NONE},
+    {WC_ENTRYFIELD, ES_MARGIN | ES_AUTOSCROLL | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 36, 48, 62, 9, kEntry, "", nullptr,
+     RGB_NONE},
     {WC_STATIC, kText | DT_RIGHT | DT_VCENTER, 102, 48, 30, 9, -1, "Planet:", nullptr, RGB_NONE},
     {WC_COMBOBOX, CBS_DROPDOWN | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 134, 17, 60, 40, kCombo, "", nullptr, RGB_NONE},
     {WC_STATIC, kText | DT_CENTER | DT_VCENTER, 6, 36, 188, 9, kValueText, "Centred text in blue, Tms Rmn",
@@ -79,8 +74,8 @@ const DLGCONTROLDEF kControls[] = {
     {WC_STATIC, SS_BITMAP | WS_VISIBLE, 88, 12, 16, 12, -1, "#101", nullptr, RGB_NONE},
     {WC_STATIC, SS_ICON | WS_VISIBLE, 108, 12, 16, 12, -1, "#100", nullptr, RGB_NONE},
     {WC_STATIC, kText | DT_RIGHT | DT_BOTTOM, 86, 2, 60, 9, -1, "Bottom right", "8.Helv", RGB_OF(96, 96, 96)},
-    {WC_BUTTON, BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 150, 18, 44, 11, DID_OK, "OK",
-     nullptr, RGB_NONE},
+    {WC_BUTTON, BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 150, 18, 44, 11, DID_OK, "OK", nullptr,
+     RGB_NONE},
     {WC_BUTTON, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 150, 4, 44, 11, DID_CANCEL, "Cancel", nullptr, RGB_NONE},
 };
 const DLGTEMPLATEDEF kDialogs[] = {
@@ -100,8 +95,8 @@ const STRINGDEF kStrings[] = {
 // Palette: 0 black, 1 navy, 2 blue, 3 sky, 4 green, 5 dark green, 6 white,
 // 7 yellow, 8 orange, 9 grey, 10 dark grey, 11 red; the rest unused.
 const BYTE kPalette[16 * 3] = {
-    0, 0, 0,       20, 40, 110,  40, 90, 200,  120, 180, 240, 60, 170, 70, 20, 100, 40, 255, 255, 255, 250, 220, 60,
-    240, 150, 40,  170, 170, 170, 90, 90, 90,  210, 40, 40,   0, 0, 0,    0, 0, 0,      0, 0, 0,      0, 0, 0,
+    0,   0,   0,  20,  40,  110, 40, 90, 200, 120, 180, 240, 60, 170, 70, 20, 100, 40, 255, 255, 255, 250, 220, 60,
+    240, 150, 40, 170, 170, 170, 90, 90, 90,  210, 40,  40,  0,  0,   0,  0,  0,   0,  0,   0,   0,   0,   0,   0,
 };
 
 constexpr int kSize = 32;
@@ -124,8 +119,8 @@ void DrawIcon() {
                 m = 1;
                 double land = std::sin(x * 0.7) + std::cos(y * 0.9 + x * 0.3);
                 p = land > 0.9 ? 4 : (land > 0.6 ? 5 : 2);
-                if (dx + dy < -8) p = 3;                  // lit edge
-                if (dx + dy > 10 && p == 2) p = 1;        // shadow
+                if (dx + dy < -8) p = 3;            // lit edge
+                if (dx + dy > 10 && p == 2) p = 1;  // shadow
             }
             if (ring) {
                 m = 1;
@@ -157,8 +152,10 @@ void DrawPointer() {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             std::size_t i = std::size_t(y) * kSize + x;
-            bool line = (std::abs(x - 15) <= 0 && std::abs(y - 16) >= 3) || (std::abs(y - 16) <= 0 && std::abs(x - 15) >= 3);
-            bool edge = (std::abs(x - 15) <= 1 && std::abs(y - 16) >= 2) || (std::abs(y - 16) <= 1 && std::abs(x - 15) >= 2);
+            bool line =
+                (std::abs(x - 15) <= 0 && std::abs(y - 16) >= 3) || (std::abs(y - 16) <= 0 && std::abs(x - 15) >= 3);
+            bool edge =
+                (std::abs(x - 15) <= 1 && std::abs(y - 16) >= 2) || (std::abs(y - 16) <= 1 && std::abs(x - 15) >= 2);
             g_pointerPixels[i] = line ? 6 : 0;
             g_pointerMask[i] = edge ? 1 : 0;
         }
@@ -177,8 +174,9 @@ const RESOURCEMODULE* Resources() {
     g_images[0] = IMAGEDEF{kMainId, IMG_ICON, kSize, kSize, 0, 0, kPalette, g_iconPixels.data(), g_iconMask.data()};
     g_images[1] = IMAGEDEF{kBitmapId, IMG_BITMAP, kSize, kSize, 0, 0, kPalette, g_bitmapPixels.data(), nullptr};
     // Hot spot from the lower-left corner: column 15, row 16 from the top.
-    g_images[2] = IMAGEDEF{kPointerId, IMG_POINTER, kSize, kSize, 15, kSize - 1 - 16, kPalette,
-                           g_pointerPixels.data(), g_pointerMask.data()};
+    g_images[2] =
+        IMAGEDEF{kPointerId,          IMG_POINTER, kSize, kSize, 15, kSize - 1 - 16, kPalette, g_pointerPixels.data(),
+                 g_pointerMask.data()};
     g_module = RESOURCEMODULE{};
     g_module.menus = kMenus;
     g_module.menuCount = 1;

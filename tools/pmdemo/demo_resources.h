@@ -32,7 +32,7 @@ enum Command : USHORT {
     kArrowPointer = 31,
     kWaitPointer = 32,
     kCustomPointer = 33,
-    kUp = 41,    // accelerators only
+    kUp = 41,  // accelerators only
     kDown = 42,
 };
 

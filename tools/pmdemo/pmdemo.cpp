@@ -104,8 +104,7 @@ void Worker() {
         }
         if (g_workerBox.exchange(false)) {
             std::string text = LoadString(kWorkerText);
-            ULONG r = WinMessageBox(HWND_DESKTOP, g_frame, text.c_str(), "From the worker", 0,
-                                    MB_OK | MB_INFORMATION);
+            ULONG r = WinMessageBox(HWND_DESKTOP, g_frame, text.c_str(), "From the worker", 0, MB_OK | MB_INFORMATION);
             Say("worker-msgbox %lu", (unsigned long)r);
         }
     }
@@ -155,9 +154,7 @@ MRESULT DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinSendDlgItemMsg(hwnd, kCheck, BM_SETCHECK, MPFROMSHORT(TRUE), 0);
             return FALSE;
         }
-        case WM_CONTROL:
-            Say("control %u %u", unsigned(SHORT1FROMMP(mp1)), unsigned(SHORT2FROMMP(mp1)));
-            return 0;
+        case WM_CONTROL: Say("control %u %u", unsigned(SHORT1FROMMP(mp1)), unsigned(SHORT2FROMMP(mp1))); return 0;
         case WM_COMMAND:
             WinQueryDlgItemText(hwnd, kEntry, sizeof g_values.entry, g_values.entry);
             WinQueryDlgItemText(hwnd, kCombo, sizeof g_values.combo, g_values.combo);
@@ -241,7 +238,8 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void SetFont(ULONG id, const char* font) {
-    if (HWND h = WinWindowFromID(g_frame, id)) WinSetPresParam(h, PP_FONTNAMESIZE, ULONG(std::strlen(font) + 1), (PVOID)font);
+    if (HWND h = WinWindowFromID(g_frame, id))
+        WinSetPresParam(h, PP_FONTNAMESIZE, ULONG(std::strlen(font) + 1), (PVOID)font);
 }
 
 }  // namespace
@@ -259,8 +257,8 @@ int main(int argc, char** argv) {
     }
     HMQ hmq = WinCreateMsgQueue(g_hab, 0);
     WinRegisterClass(g_hab, "PmDemo", ClientProc, CS_SIZEREDRAW, 0);
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON |
-                  FCF_ACCELTABLE;
+    ULONG flags =
+        FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
     static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_MINBUTTON | FCF_BORDER | FCF_TASKLIST | FCF_ICON |
                    FCF_ACCELTABLE) == 0xCA17);
     std::string title = LoadString(kTitle);

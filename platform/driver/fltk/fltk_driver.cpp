@@ -29,11 +29,19 @@ FltkDriver* g_instance = nullptr;
 bool TranslateKey(pm::input::Key& key) {
     const int k = Fl::event_key();
     switch (k) {
-        case FL_Shift_L: case FL_Shift_R: case FL_Control_L: case FL_Control_R:
-        case FL_Alt_L: case FL_Alt_R: case FL_Meta_L: case FL_Meta_R:
-        case FL_Caps_Lock: case FL_Num_Lock: case FL_Scroll_Lock: case 0xfe03 /* AltGr */:
-        case 0:
-            return false;
+        case FL_Shift_L:
+        case FL_Shift_R:
+        case FL_Control_L:
+        case FL_Control_R:
+        case FL_Alt_L:
+        case FL_Alt_R:
+        case FL_Meta_L:
+        case FL_Meta_R:
+        case FL_Caps_Lock:
+        case FL_Num_Lock:
+        case FL_Scroll_Lock:
+        case 0xfe03 /* AltGr */:
+        case 0: return false;
         default: break;
     }
     key = pm::input::Key{};
@@ -57,7 +65,10 @@ bool TranslateKey(pm::input::Key& key) {
         case FL_Right: key.vk = VK_RIGHT; return true;
         case FL_Down: key.vk = VK_DOWN; return true;
         case FL_Pause: key.vk = VK_BREAK; return true;
-        case ' ': key.vk = VK_SPACE; key.ch = ' '; return true;
+        case ' ':
+            key.vk = VK_SPACE;
+            key.ch = ' ';
+            return true;
         default: break;
     }
     if (k > FL_F && k <= FL_F + 12) {
@@ -340,20 +351,21 @@ void FltkDriver::ApplyPending() {
     }
     bool restack = !destroyed.empty();
     // Oldest first, so a dialog's owner exists before the dialog.
-    if (!changes.empty()) for (HWND h : pm::model::TopLevels()) {
-        auto it = changes.find(h);
-        if (it == changes.end()) continue;
-        unsigned c = it->second;
-        changes.erase(it);
-        TopLevel* w = Find(h);
-        if (!w) {
-            w = new TopLevel(h);
-            windows_[h] = w;
-            c |= kCreated;
+    if (!changes.empty())
+        for (HWND h : pm::model::TopLevels()) {
+            auto it = changes.find(h);
+            if (it == changes.end()) continue;
+            unsigned c = it->second;
+            changes.erase(it);
+            TopLevel* w = Find(h);
+            if (!w) {
+                w = new TopLevel(h);
+                windows_[h] = w;
+                c |= kCreated;
+            }
+            w->Sync(c);
+            if (c & (kCreated | pmdrv::kStack | pmdrv::kVisibility | pmdrv::kEnabled)) restack = true;
         }
-        w->Sync(c);
-        if (c & (kCreated | pmdrv::kStack | pmdrv::kVisibility | pmdrv::kEnabled)) restack = true;
-    }
     if (restack) RaiseNewestModal();
     for (const auto& [h, t] : windows_) PublishTarget(t);
     ApplyDamage();

@@ -86,9 +86,7 @@ public:
             case FL_DRAG:
                 if (dragging_) top->MoveByUser(Fl::event_x_root() - grabX_, Fl::event_y_root() - grabY_);
                 return 1;
-            case FL_RELEASE:
-                dragging_ = false;
-                return 1;
+            case FL_RELEASE: dragging_ = false; return 1;
             default: return Fl_Widget::handle(event);
         }
     }
@@ -494,7 +492,8 @@ public:
                 // the first arrives as a plain press.
                 bool dbl = Fl::event_clicks() % 2 == 1;
                 if (left) pm::input::MouseEvent(top->Hwnd(), mx, my, dbl ? M::Button1DoubleClick : M::Button1Down);
-                else if (right) pm::input::MouseEvent(top->Hwnd(), mx, my, dbl ? M::Button2DoubleClick : M::Button2Down);
+                else if (right)
+                    pm::input::MouseEvent(top->Hwnd(), mx, my, dbl ? M::Button2DoubleClick : M::Button2Down);
                 return 1;
             }
             case FL_RELEASE:

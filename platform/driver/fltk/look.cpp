@@ -176,8 +176,7 @@ std::unique_ptr<Fl_RGB_Image> MakeImage(const pm::model::ImageInfo& in, int fitW
 
 // ---------------------------------------------------------------- message icons
 bool IsMessageIconId(unsigned long id) {
-    return id == SPTR_ICONINFORMATION || id == SPTR_ICONWARNING || id == SPTR_ICONERROR ||
-           id == SPTR_ICONQUESTION;
+    return id == SPTR_ICONINFORMATION || id == SPTR_ICONWARNING || id == SPTR_ICONERROR || id == SPTR_ICONQUESTION;
 }
 
 namespace {

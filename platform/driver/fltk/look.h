@@ -39,14 +39,14 @@ Fl_Color ColorOf(long rgb);
 
 // The palette of our windows.
 namespace palette {
-constexpr unsigned kFace = 0xD6D3CE;         // dialogs, menu bar, buttons
-constexpr unsigned kFrameEdge = 0x404048;    // the 1-px border
-constexpr unsigned kTitleTop = 0x4C7DBF;     // active title bar gradient
+constexpr unsigned kFace = 0xD6D3CE;       // dialogs, menu bar, buttons
+constexpr unsigned kFrameEdge = 0x404048;  // the 1-px border
+constexpr unsigned kTitleTop = 0x4C7DBF;   // active title bar gradient
 constexpr unsigned kTitleBottom = 0x2F5B98;
 constexpr unsigned kTitleIdleTop = 0xA7AEB8;  // title bar while a modal window is up
 constexpr unsigned kTitleIdleBottom = 0x8C949F;
 constexpr unsigned kTitleText = 0xFFFFFF;
-constexpr unsigned kSelection = 0x2F5B98;    // highlighted menu item
+constexpr unsigned kSelection = 0x2F5B98;  // highlighted menu item
 }  // namespace palette
 
 // A vertical gradient filling (x, y, w, h); top and bottom are 0xRRGGBB.

@@ -199,7 +199,8 @@ void TopLevel::SyncParts(unsigned) {
         if (!pm::model::Query(child, ci) || ci.parent != hwnd_) continue;  // detached controls are not shown
         Part* p = parts_.count(child) ? parts_[child] : nullptr;
         // A button whose kind changed needs another widget.
-        if (p && (p->kind != ci.kind || (ci.kind == Kind::Button && (p->style & BS_KINDMASK) != (ci.style & BS_KINDMASK)))) {
+        if (p &&
+            (p->kind != ci.kind || (ci.kind == Kind::Button && (p->style & BS_KINDMASK) != (ci.style & BS_KINDMASK)))) {
             FltkDriver::Instance()->ForgetWidget(p->AsWidget());
             remove(p->AsWidget());
             Fl::delete_widget(p->AsWidget());
@@ -265,7 +266,8 @@ void TopLevel::SyncVisibility() {
         } else {
             if (shown()) hide();
             if (!desktopIcon_) desktopIcon_ = new DesktopIcon(hwnd_);
-            std::string title = info_.inWindowList && !info_.windowListTitle.empty() ? info_.windowListTitle : info_.text;
+            std::string title =
+                info_.inWindowList && !info_.windowListTitle.empty() ? info_.windowListTitle : info_.text;
             desktopIcon_->Set(title, IconImage());
             int slot = drv->IconSlot(hwnd_);
             desktopIcon_->position(Px(8 + slot * (DesktopIcon::kW + 8)), Fl::h() - Px(8 + DesktopIcon::kH));

@@ -99,11 +99,11 @@ private:
     pm::model::ImageInfo iconInfo_;
     std::unique_ptr<Fl_RGB_Image> icon_;
     DesktopIcon* desktopIcon_ = nullptr;
-    pm::Surface* surface_ = nullptr;   // lives as long as pm's window
+    pm::Surface* surface_ = nullptr;  // lives as long as pm's window
     std::vector<unsigned char> rgb_;  // one blit's pixels, when the display needs converting
     bool programGeometry_ = false;
-    bool iconic_ = false;            // iconified through the window manager
-    int foreignSizes_ = 0;           // sizes not ours seen in a row
+    bool iconic_ = false;   // iconified through the window manager
+    int foreignSizes_ = 0;  // sizes not ours seen in a row
 };
 
 }  // namespace fltkdrv

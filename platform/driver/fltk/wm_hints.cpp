@@ -42,8 +42,8 @@ void Activate(Fl_Window& w, bool windowManager) {
     e.xclient.data.l[0] = 1;  // from an application
     e.xclient.data.l[1] = long(fl_event_time);
     e.xclient.data.l[2] = 0;
-    XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
-               SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &e);
 }
 
 bool Iconic(Fl_Window& w) {
@@ -59,7 +59,8 @@ bool Iconic(Fl_Window& w) {
         return false;
     // ICCCM 4.1.3.1: the first field is the state; IconicState is 3.
     constexpr unsigned long kIconicState = 3;
-    bool iconic = type == wmState && format == 32 && items >= 1 && reinterpret_cast<unsigned long*>(data)[0] == kIconicState;
+    bool iconic =
+        type == wmState && format == 32 && items >= 1 && reinterpret_cast<unsigned long*>(data)[0] == kIconicState;
     if (data) XFree(data);
     return iconic;
 }

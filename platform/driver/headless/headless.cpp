@@ -6,7 +6,6 @@
 #include <deque>
 #include <mutex>
 
-
 namespace {
 
 class HeadlessDriver;
@@ -46,7 +45,8 @@ pmtest::ModalRecord Record(HWND hwnd) {
     if (r.messageBox)
         for (HWND child : pm::model::Children(hwnd)) {
             pm::model::WindowInfo ci;
-            if (pm::model::Query(child, ci) && ci.kind == pm::model::Kind::Static && (ci.style & SS_KINDMASK) == SS_TEXT)
+            if (pm::model::Query(child, ci) && ci.kind == pm::model::Kind::Static &&
+                (ci.style & SS_KINDMASK) == SS_TEXT)
                 r.text = ci.text;
         }
     return r;

@@ -48,13 +48,13 @@ void OnPause(std::function<void(std::int64_t ms)> observer);
 struct ModalRecord {
     HWND hwnd = 0;
     bool messageBox = false;
-    ULONG id = 0;             // dialog template id, or the message box's window id
-    std::string title;        // code page 437
-    std::string text;         // message boxes: the message
-    ULONG style = 0;          // message boxes: MB_* style
+    ULONG id = 0;       // dialog template id, or the message box's window id
+    std::string title;  // code page 437
+    std::string text;   // message boxes: the message
+    ULONG style = 0;    // message boxes: MB_* style
     HWND owner = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
-    bool answered = false;    // a handler took it
+    bool answered = false;  // a handler took it
 };
 // Handlers answer modal windows in the order they appear.
 void OnNextModal(std::function<void(HWND modal)> handler);

@@ -33,14 +33,13 @@ const std::string kDialogName = "^Set Vandrel v1\\.1 Alarms$";
 // The frame's layout: 1-px border, 22-px title bar, 23-px menu bar.
 constexpr int kBorder = 1, kTitle = 22, kMenuBar = 23;
 
-
 std::string ReadFile(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 class AlarmE2e : public VandrelE2e {
- protected:
+protected:
   AlarmE2e() : VandrelE2e("alarm") {}
 
   // Starts the program with its clock at `clock` (UTC), its sound going to
@@ -105,8 +104,7 @@ class AlarmE2e : public VandrelE2e {
 };
 
 TEST_F(AlarmE2e, MusicPlaysTheNineNotesWhileTheWindowStaysResponsive) {
-  Start({{"AlarmActive", "1"}, {"AlarmHours", "7"}, {"AlarmMinutes", "30"}, {"AlarmType", "1"}},
-        "2026-12-22 07:29:53");
+  Start({{"AlarmActive", "1"}, {"AlarmHours", "7"}, {"AlarmMinutes", "30"}, {"AlarmType", "1"}}, "2026-12-22 07:29:53");
   // While the tune plays: the planet is drawn, the panel stands still, and
   // the frame can be dragged by its title bar.  The button goes down on the
   // title bar before the alarm, so the tune has only the move to wait for.
@@ -145,7 +143,10 @@ TEST_F(AlarmE2e, MusicPlaysTheNineNotesWhileTheWindowStaysResponsive) {
 }
 
 TEST_F(AlarmE2e, MessageBoxShowsTheMessageWhileThePlanetIsGoneThenThePlanetComesBack) {
-  Start({{"AlarmActive", "1"}, {"AlarmHours", "7"}, {"AlarmMinutes", "30"}, {"AlarmType", "0"},
+  Start({{"AlarmActive", "1"},
+         {"AlarmHours", "7"},
+         {"AlarmMinutes", "30"},
+         {"AlarmType", "0"},
          {"AlarmMessage", "Time for tea"}},
         "2026-12-22 07:29:50");
   ASSERT_TRUE(WaitFor([&] { return PlanetPixels(Shot()) > 200; }, 5s)) << "no planet before the alarm";
@@ -191,7 +192,7 @@ struct Du {
 };
 
 class AlarmDialogE2e : public AlarmE2e {
- protected:
+protected:
   // Opens "~Set", then "~Alarms", then chooses "~Menu".
   void OpenFromMenu() {
     const Rect f = FrameRect();
@@ -223,8 +224,8 @@ class AlarmDialogE2e : public AlarmE2e {
     std::optional<Rect> found;
     WaitFor(
         [&] {
-          CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^$"},
-                                       {x_.DisplayEnv()});
+          CommandResult r =
+              RunCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^$"}, {x_.DisplayEnv()});
           std::istringstream in(r.out);
           for (WindowId id; in >> id;) {
             auto g = desk_.Geometry(id);

@@ -48,12 +48,12 @@ TEST_P(WithoutADisplay, TheProgramAnswersInOneLineAndTheRightExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WithoutADisplay,
-    ::testing::Values(Answer{{"--help"}, {"DISPLAY="}, 0, "Usage: vandrel [OPTION]... [DRIVE]\n", ""},
-                      Answer{{"--version"}, {"DISPLAY="}, 0, "vandrel 1.1\n", ""},
-                      Answer{{"--frobnicate"}, {"DISPLAY="}, 2, "",
-                             "vandrel: unrecognized option '--frobnicate'\nUsage: vandrel"},
-                      Answer{{}, {"DISPLAY="}, 1, "", "vandrel: cannot open display: DISPLAY is not set\n"},
-                      Answer{{"d"}, {"DISPLAY=:4321"}, 1, "", "vandrel: cannot open display :4321\n"}),
+    ::testing::Values(
+        Answer{{"--help"}, {"DISPLAY="}, 0, "Usage: vandrel [OPTION]... [DRIVE]\n", ""},
+        Answer{{"--version"}, {"DISPLAY="}, 0, "vandrel 1.1\n", ""},
+        Answer{{"--frobnicate"}, {"DISPLAY="}, 2, "", "vandrel: unrecognized option '--frobnicate'\nUsage: vandrel"},
+        Answer{{}, {"DISPLAY="}, 1, "", "vandrel: cannot open display: DISPLAY is not set\n"},
+        Answer{{"d"}, {"DISPLAY=:4321"}, 1, "", "vandrel: cannot open display :4321\n"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // A TCP port that takes connections and never says a word: an X server that hangs.
@@ -98,8 +98,9 @@ TEST(NoFonts, AreSaidInOneLineInsteadOfTheToolkitsOwnExit) {
     std::filesystem::create_directories(dir);
     {
         std::ofstream conf(dir / "fonts.conf");
-        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>" << (dir / "none").string()
-             << "</dir><cachedir>" << (dir / "cache").string() << "</cachedir></fontconfig>\n";
+        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>"
+             << (dir / "none").string() << "</dir><cachedir>" << (dir / "cache").string()
+             << "</cachedir></fontconfig>\n";
     }
     CommandResult r = RunCommand({kVandrel}, {x.DisplayEnv(), "FONTCONFIG_FILE=" + (dir / "fonts.conf").string()}, 15s);
     std::filesystem::remove_all(dir);

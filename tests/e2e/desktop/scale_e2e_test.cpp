@@ -31,9 +31,9 @@ protected:
 
     void Start() {
         if (GetParam().resources)
-            RunCommand({"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
-                        GetParam().resources},
-                       {x_.DisplayEnv()});
+            RunCommand(
+                {"xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", GetParam().resources},
+                {x_.DisplayEnv()});
         // A planet that stays put, and no statistics line changing under us.
         WriteProfile({{"StatsOn", "0"}});
         std::vector<std::string> env;
@@ -59,7 +59,12 @@ int SplitPairs(const Screenshot& s, Rect r) {
 TEST_P(ScaleE2e, TheWindowIsScaledWithCrispPicturesAndSharpText) {
     Start();
     const int k = GetParam().scale;
-    ASSERT_TRUE(WaitFor([&] { auto g = desk_.Geometry(main_); return g && g->w == 260 * k && g->h == 111 * k; }, 5s))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto g = desk_.Geometry(main_);
+            return g && g->w == 260 * k && g->h == 111 * k;
+        },
+        5s))
         << "size " << desk_.Geometry(main_).value_or(Rect{});
     std::this_thread::sleep_for(1500ms);  // the first frames and the clock are up
     Rect g = *desk_.Geometry(main_);
@@ -117,9 +122,11 @@ protected:
     void SetUp() override {
         VandrelE2e::SetUp();
         if (!GetParam().argv.empty()) {
-            ASSERT_TRUE(WaitFor([&] { return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                                             std::string::npos; },
-                                15s))
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+                },
+                15s))
                 << GetParam().name << " did not start";
         }
     }
@@ -130,7 +137,12 @@ protected:
         return {g.x, g.y + g.h};
     }
     bool WaitForSize(int w, int h) {
-        return WaitFor([&] { Rect g = Geometry(); return g.w == w && g.h == h; }, 5s);
+        return WaitFor(
+            [&] {
+                Rect g = Geometry();
+                return g.w == w && g.h == h;
+            },
+            5s);
     }
     std::string Hints() const {
         std::string hints = X({"xprop", "-id", std::to_string(main_), "WM_NORMAL_HINTS"});

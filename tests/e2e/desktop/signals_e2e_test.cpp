@@ -29,7 +29,12 @@ TEST_P(SignalE2e, EndsWithStatusZero) {
     Launch();
     auto frame = desk_.FindWindow(kMainTitle, 15s);
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(WaitFor([&] { auto g = desk_.Geometry(*frame); return g && g->h == 111; }, 5s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto g = desk_.Geometry(*frame);
+            return g && g->h == 111;
+        },
+        5s));
     if (c.open == Open::Chooser) {
         desk_.Key(*frame, {"alt+p"});
         ASSERT_TRUE(desk_.FindWindow("^Set Vandrel v1\\.1: Vandrel$", 5s)) << "the chooser did not open";

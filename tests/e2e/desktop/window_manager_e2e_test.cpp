@@ -49,9 +49,11 @@ protected:
 
     // A window manager is up once it names its check window on the root.
     void WaitForWindowManager() {
-        ASSERT_TRUE(WaitFor([&] { return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                                         std::string::npos; },
-                            15s))
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+            },
+            15s))
             << GetParam().name << " did not start";
     }
 
@@ -81,7 +83,12 @@ protected:
     }
 
     bool WaitForSize(int w, int h) {
-        return WaitFor([&] { auto g = desk_.Geometry(main_); return g && g->w == w && g->h == h; }, 5s);
+        return WaitFor(
+            [&] {
+                auto g = desk_.Geometry(main_);
+                return g && g->w == w && g->h == h;
+            },
+            5s);
     }
     Rect Geometry() const { return desk_.Geometry(main_).value_or(Rect{}); }
     // The lower-left corner in X coordinates: left edge and bottom edge.
@@ -98,9 +105,7 @@ protected:
     bool WaitForFocus(WindowId w) {
         return WaitFor([&] { return Focused() == w; }, 5s);
     }
-    std::string Property(WindowId w, const char* name) const {
-        return X({"xprop", "-id", std::to_string(w), name});
-    }
+    std::string Property(WindowId w, const char* name) const { return X({"xprop", "-id", std::to_string(w), name}); }
 
     // Opens "~Set" with a click on the menu bar, then walks it with keys.
     void MenuKeys(const std::vector<std::string>& keys) {

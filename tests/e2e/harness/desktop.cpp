@@ -9,9 +9,7 @@ namespace {
 
 // No --sync: it waits forever when the pointer is already there, and the
 // server handles our moves and clicks in order anyway.
-std::vector<std::string> MouseTo(Point p) {
-  return {"mousemove", std::to_string(p.x), std::to_string(p.y)};
-}
+std::vector<std::string> MouseTo(Point p) { return {"mousemove", std::to_string(p.x), std::to_string(p.y)}; }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
   to.insert(to.end(), more.begin(), more.end());
@@ -32,8 +30,7 @@ std::optional<WindowId> Desktop::FindWindow(const std::string& name, Millis time
   std::optional<WindowId> found;
   WaitFor(
       [&] {
-        CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", name},
-                                     {x_.DisplayEnv()});
+        CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", name}, {x_.DisplayEnv()});
         std::istringstream in(r.out);
         WindowId id = 0;
         if (r.ok() && in >> id) found = id;
@@ -44,8 +41,7 @@ std::optional<WindowId> Desktop::FindWindow(const std::string& name, Millis time
 }
 
 std::optional<Rect> Desktop::Geometry(WindowId w) const {
-  CommandResult r = RunCommand({"xdotool", "getwindowgeometry", "--shell", std::to_string(w)},
-                               {x_.DisplayEnv()});
+  CommandResult r = RunCommand({"xdotool", "getwindowgeometry", "--shell", std::to_string(w)}, {x_.DisplayEnv()});
   if (!r.ok()) return std::nullopt;
   Rect rect;
   int seen = 0;
@@ -54,8 +50,11 @@ std::optional<Rect> Desktop::Geometry(WindowId w) const {
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq);
-    int* field = key == "X" ? &rect.x : key == "Y" ? &rect.y : key == "WIDTH" ? &rect.w
-               : key == "HEIGHT" ? &rect.h : nullptr;
+    int* field = key == "X"        ? &rect.x
+                 : key == "Y"      ? &rect.y
+                 : key == "WIDTH"  ? &rect.w
+                 : key == "HEIGHT" ? &rect.h
+                                   : nullptr;
     if (field) {
       *field = std::stoi(line.substr(eq + 1));
       ++seen;

@@ -50,19 +50,19 @@ inline bool WaitFor(const std::function<bool()>& pred, Millis timeout, Millis in
 // Processes
 
 struct ProcessOptions {
-  std::filesystem::path cwd;             // empty: the test's working directory
-  std::vector<std::string> env;          // "NAME=value", added to or overriding ours
-  std::filesystem::path stdout_path;     // empty: an unnamed temporary file
+  std::filesystem::path cwd;          // empty: the test's working directory
+  std::vector<std::string> env;       // "NAME=value", added to or overriding ours
+  std::filesystem::path stdout_path;  // empty: an unnamed temporary file
   std::filesystem::path stderr_path;
-  bool pipe_stdin = false;               // otherwise stdin is /dev/null
-  int pass_fd = -1;                      // handed to the child as its fd 3
+  bool pipe_stdin = false;  // otherwise stdin is /dev/null
+  int pass_fd = -1;         // handed to the child as its fd 3
 };
 
 // A child in its own process group. Killing it kills the whole group, and it
 // dies with us (PR_SET_PDEATHSIG) if the test itself crashes. Start processes
 // from the test's main thread: the death signal follows the starting thread.
 class Process {
- public:
+public:
   explicit Process(std::vector<std::string> argv, ProcessOptions options = {});
   ~Process();
   Process(Process&& other) noexcept;
@@ -84,7 +84,7 @@ class Process {
   bool WriteStdin(const std::string& text);
   void CloseStdin();
 
- private:
+private:
   void Release();
 
   pid_t pid_ = -1;
@@ -98,14 +98,13 @@ struct CommandResult {
   std::string out, err;
   bool ok() const { return exit_code == 0; }
 };
-CommandResult RunCommand(std::vector<std::string> argv, std::vector<std::string> env = {},
-                         Millis timeout = 10s);
+CommandResult RunCommand(std::vector<std::string> argv, std::vector<std::string> env = {}, Millis timeout = 10s);
 
 // ---------------------------------------------------------------------------
 // The virtual display
 
 class XServer {
- public:
+public:
   struct Options {
     int width = 1024, height = 768, depth = 24;
     std::vector<std::string> window_manager;  // empty: none, which is how we test
@@ -130,7 +129,7 @@ class XServer {
   Rect FromDesktop(Rect r) const { return {r.x, options_.height - (r.y + r.h), r.w, r.h}; }
   Rect ToDesktop(Rect r) const { return FromDesktop(r); }  // the flip is its own inverse
 
- private:
+private:
   Options options_;
   std::string display_;
   std::optional<Process> xvfb_;
@@ -143,7 +142,7 @@ class XServer {
 using WindowId = unsigned long;
 
 class Desktop {
- public:
+public:
   explicit Desktop(const XServer& x) : x_(x) {}
 
   // name is a regular expression over window titles (anchor it for an exact match).
@@ -167,7 +166,7 @@ class Desktop {
   // Runs xdotool with these arguments on this display; throws if it fails.
   std::string Xdotool(std::vector<std::string> args) const;
 
- private:
+private:
   void ToWindow(WindowId w, const std::vector<std::string>& args) const;
 
   const XServer& x_;
@@ -183,7 +182,7 @@ struct Rgb {
 std::ostream& operator<<(std::ostream& os, const Rgb& c);
 
 class Screenshot {
- public:
+public:
   // The root window, read with xwd.
   static Screenshot Grab(const XServer& x);
   // Where SavePng puts relative names: <build dir>/screenshots.
@@ -202,7 +201,7 @@ class Screenshot {
 
   static Screenshot FromXwd(const std::string& xwd);  // throws on a malformed image
 
- private:
+private:
   void WritePpm(const std::filesystem::path& path) const;
 
   int w_ = 0, h_ = 0;

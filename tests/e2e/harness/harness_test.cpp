@@ -21,8 +21,7 @@ bool Alive(pid_t pid) {
   std::string line;
   if (!std::getline(stat, line)) return false;
   const auto paren = line.rfind(')');
-  return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z' &&
-         line[paren + 2] != 'X';
+  return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z' && line[paren + 2] != 'X';
 }
 
 std::vector<pid_t> ChildrenOf(pid_t parent) {
@@ -175,18 +174,21 @@ TEST(XServerTest, DesktopCoordinatesCountFromTheLowerLeft) {
 TEST(ScreenshotTest, WindowGeometryAndPixelsAgree) {
   XServer x;
   Desktop desktop(x);
-  Process logo = x.Run({"xlogo", "-geometry", "200x150+100+50", "-bw", "0", "-bg", "#ff0000",
-                        "-fg", "#0000ff", "-title", "e2e-logo"});
+  Process logo = x.Run(
+      {"xlogo", "-geometry", "200x150+100+50", "-bw", "0", "-bg", "#ff0000", "-fg", "#0000ff", "-title", "e2e-logo"});
   auto w = desktop.FindWindow("^e2e-logo$");
   ASSERT_TRUE(w) << logo.Stderr();
   EXPECT_EQ(desktop.Geometry(*w), (Rect{100, 50, 200, 150}));
   EXPECT_EQ(desktop.DesktopGeometry(*w), (Rect{100, 568, 200, 150}));
 
   Screenshot shot;
-  ASSERT_TRUE(WaitFor([&] {
-    shot = Screenshot::Grab(x);
-    return shot.Pixel(100, 50) == (Rgb{255, 0, 0});
-  }, 5s)) << "xlogo never painted; top-left pixel is " << shot.Pixel(100, 50);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shot = Screenshot::Grab(x);
+        return shot.Pixel(100, 50) == (Rgb{255, 0, 0});
+      },
+      5s))
+      << "xlogo never painted; top-left pixel is " << shot.Pixel(100, 50);
   EXPECT_EQ(shot.Width(), 1024);
   EXPECT_EQ(shot.Height(), 768);
   // The window's corners are red, just outside them is the black root.
@@ -232,24 +234,27 @@ TEST(ScreenshotTest, MalformedXwdIsRefused) {
 TEST(ScreenshotTest, ReadsTextAndAnswersAMessageBoxByKey) {
   XServer x;
   Desktop desktop(x);
-  Process box = x.Run({"xmessage", "-title", "e2e-message", "-geometry", "+100+300", "-buttons",
-                       "Close:7", "-default", "Close", "Ready at 12:45"});
+  Process box = x.Run({"xmessage", "-title", "e2e-message", "-geometry", "+100+300", "-buttons", "Close:7", "-default",
+                       "Close", "Ready at 12:45"});
   auto w = desktop.FindWindow("^e2e-message$");
   ASSERT_TRUE(w) << box.Stderr();
   auto g = desktop.Geometry(*w);
   ASSERT_TRUE(g);
   std::string text;
-  EXPECT_TRUE(WaitFor([&] {
-    text = Screenshot::Grab(x).Ocr({g->x, g->y, g->w, g->h / 2});
-    return text.find("Ready at 12:45") != std::string::npos;
-  }, 10s, 300ms)) << "read: " << text;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        text = Screenshot::Grab(x).Ocr({g->x, g->y, g->w, g->h / 2});
+        return text.find("Ready at 12:45") != std::string::npos;
+      },
+      10s, 300ms))
+      << "read: " << text;
   desktop.Key(*w, {"Return"});
   EXPECT_EQ(box.WaitExit(5s), 7);
 }
 
 // xev reports every event it receives, so each input helper can be checked.
 class InputTest : public ::testing::Test {
- protected:
+protected:
   struct Event {
     std::string type;
     Point at;
@@ -295,17 +300,18 @@ class InputTest : public ::testing::Test {
 
   // The new events of the given types, once `count` of them have arrived or,
   // with `last`, once an event of that type has.
-  std::vector<Event> Wait(const std::vector<std::string>& types, size_t count,
-                          const std::string& last = "") {
+  std::vector<Event> Wait(const std::vector<std::string>& types, size_t count, const std::string& last = "") {
     std::vector<Event> found;
-    WaitFor([&] {
-      found.clear();
-      auto all = Events();
-      for (size_t i = skip_; i < all.size(); ++i)
-        if (std::find(types.begin(), types.end(), all[i].type) != types.end()) found.push_back(all[i]);
-      if (!last.empty()) return !found.empty() && found.back().type == last;
-      return found.size() >= count;
-    }, 5s);
+    WaitFor(
+        [&] {
+          found.clear();
+          auto all = Events();
+          for (size_t i = skip_; i < all.size(); ++i)
+            if (std::find(types.begin(), types.end(), all[i].type) != types.end()) found.push_back(all[i]);
+          if (!last.empty()) return !found.empty() && found.back().type == last;
+          return found.size() >= count;
+        },
+        5s);
     skip_ = Events().size();
     return found;
   }
@@ -348,9 +354,8 @@ TEST_F(InputTest, DragPressesMovesAndReleases) {
   EXPECT_EQ(press->button, 1);
   EXPECT_EQ(e.back().type, "ButtonRelease");
   EXPECT_EQ(e.back().at, (Point{210, 110}));
-  const bool moved_between = std::any_of(press, e.end(), [](const Event& ev) {
-    return ev.type == "MotionNotify" && ev.at.x > 10 && ev.at.x < 210;
-  });
+  const bool moved_between = std::any_of(
+      press, e.end(), [](const Event& ev) { return ev.type == "MotionNotify" && ev.at.x > 10 && ev.at.x < 210; });
   EXPECT_TRUE(moved_between);
 }
 

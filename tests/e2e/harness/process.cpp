@@ -19,9 +19,7 @@ extern char** environ;
 namespace e2e {
 namespace {
 
-std::runtime_error Error(const std::string& what) {
-  return std::runtime_error(what + ": " + std::strerror(errno));
-}
+std::runtime_error Error(const std::string& what) { return std::runtime_error(what + ": " + std::strerror(errno)); }
 
 std::string FindExecutable(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
@@ -88,9 +86,7 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-int DecodeStatus(int code, int status) {
-  return code == CLD_EXITED ? status : 128 + status;
-}
+int DecodeStatus(int code, int status) { return code == CLD_EXITED ? status : 128 + status; }
 
 }  // namespace
 
@@ -110,8 +106,7 @@ Process::Process(std::vector<std::string> argv, ProcessOptions options) {
   int err_fd = OpenOutput(options.stderr_path, err_fd_);
   int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   int in_fds[2] = {-1, -1};
-  if (options.pipe_stdin && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_fds) != 0)
-    throw Error("socketpair");
+  if (options.pipe_stdin && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_fds) != 0) throw Error("socketpair");
   int report[2];  // the child writes errno here if exec fails; closes on success
   if (pipe2(report, O_CLOEXEC) != 0) throw Error("pipe2");
   const pid_t parent = getpid();
@@ -125,8 +120,7 @@ Process::Process(std::vector<std::string> argv, ProcessOptions options) {
     int in = options.pipe_stdin ? in_fds[1] : null_fd;
     if (dup2(in, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0 ||
         (options.pass_fd >= 0 && options.pass_fd != 3 && dup2(options.pass_fd, 3) < 0) ||
-        (options.pass_fd == 3 && fcntl(3, F_SETFD, 0) != 0) ||
-        (!cwd.empty() && chdir(cwd.c_str()) != 0)) {
+        (options.pass_fd == 3 && fcntl(3, F_SETFD, 0) != 0) || (!cwd.empty() && chdir(cwd.c_str()) != 0)) {
       int e = errno;
       (void)!write(report[1], &e, sizeof e);
       _exit(127);
@@ -233,8 +227,7 @@ bool Process::WriteStdin(const std::string& text) {
 
 void Process::CloseStdin() { CloseFd(stdin_fd_); }
 
-CommandResult RunCommand(std::vector<std::string> argv, std::vector<std::string> env,
-                         Millis timeout) {
+CommandResult RunCommand(std::vector<std::string> argv, std::vector<std::string> env, Millis timeout) {
   ProcessOptions options;
   options.env = std::move(env);
   Process p(std::move(argv), std::move(options));

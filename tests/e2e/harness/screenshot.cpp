@@ -63,19 +63,16 @@ Screenshot Screenshot::FromXwd(const std::string& xwd) {
   if (xwd.size() < kHeaderWords * 4) throw std::runtime_error("xwd: short header");
   std::uint32_t h[kHeaderWords];
   for (size_t i = 0; i < kHeaderWords; ++i) h[i] = Be32(xwd, i * 4);
-  const std::uint32_t header_size = h[0], version = h[1], format = h[2], width = h[4],
-                      height = h[5], byte_order = h[7], bits_per_pixel = h[11],
-                      bytes_per_line = h[12], red = h[14], green = h[15], blue = h[16],
+  const std::uint32_t header_size = h[0], version = h[1], format = h[2], width = h[4], height = h[5], byte_order = h[7],
+                      bits_per_pixel = h[11], bytes_per_line = h[12], red = h[14], green = h[15], blue = h[16],
                       ncolors = h[19];
   if (version != 7 || format != 2 /* ZPixmap */) throw std::runtime_error("xwd: unsupported format");
   if (bits_per_pixel != 16 && bits_per_pixel != 24 && bits_per_pixel != 32)
     throw std::runtime_error("xwd: unsupported depth");
-  if (width == 0 || height == 0 || width > 16384 || height > 16384 ||
-      bytes_per_line < width * (bits_per_pixel / 8))
+  if (width == 0 || height == 0 || width > 16384 || height > 16384 || bytes_per_line < width * (bits_per_pixel / 8))
     throw std::runtime_error("xwd: bad geometry");
   const size_t pixels_at = size_t{header_size} + size_t{ncolors} * 12;
-  if (header_size < kHeaderWords * 4 ||
-      xwd.size() < pixels_at + size_t{bytes_per_line} * height)
+  if (header_size < kHeaderWords * 4 || xwd.size() < pixels_at + size_t{bytes_per_line} * height)
     throw std::runtime_error("xwd: truncated image");
 
   Screenshot s;
@@ -111,8 +108,7 @@ std::filesystem::path Screenshot::Dir() { return E2E_SCREENSHOT_DIR; }
 
 Rgb Screenshot::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= w_ || y >= h_)
-    throw std::out_of_range("pixel " + std::to_string(x) + "," + std::to_string(y) +
-                            " is outside the screenshot");
+    throw std::out_of_range("pixel " + std::to_string(x) + "," + std::to_string(y) + " is outside the screenshot");
   const std::uint8_t* p = &rgb_[(static_cast<size_t>(y) * w_ + x) * 3];
   return {p[0], p[1], p[2]};
 }
@@ -159,8 +155,7 @@ std::string Screenshot::Ocr(Rect region) const {
   CommandResult c = RunCommand({"convert", ppm.path.string(), "-resize", "400%", png.path.string()});
   if (!c.ok()) throw std::runtime_error("convert failed: " + c.err);
   // One thread each: tests run in parallel already.
-  CommandResult t = RunCommand({"tesseract", png.path.string(), "stdout", "--psm", "7"},
-                               {"OMP_THREAD_LIMIT=1"}, 30s);
+  CommandResult t = RunCommand({"tesseract", png.path.string(), "stdout", "--psm", "7"}, {"OMP_THREAD_LIMIT=1"}, 30s);
   if (!t.ok()) throw std::runtime_error("tesseract failed: " + t.err);
   std::string text = t.out;
   const auto first = text.find_first_not_of(" \t\r\n\f");

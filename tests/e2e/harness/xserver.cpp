@@ -35,9 +35,7 @@ std::string ReadDisplayNumber(int fd, Millis timeout) {
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& os, const Point& p) {
-  return os << "(" << p.x << "," << p.y << ")";
-}
+std::ostream& operator<<(std::ostream& os, const Point& p) { return os << "(" << p.x << "," << p.y << ")"; }
 
 std::ostream& operator<<(std::ostream& os, const Rect& r) {
   return os << r.w << "x" << r.h << "+" << r.x << "+" << r.y;
@@ -50,13 +48,13 @@ XServer::XServer(Options options) : options_(std::move(options)) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   ProcessOptions po;
   po.pass_fd = fds[1];
-  const std::string screen = std::to_string(options_.width) + "x" +
-                             std::to_string(options_.height) + "x" + std::to_string(options_.depth);
+  const std::string screen =
+      std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x" + std::to_string(options_.depth);
   try {
     // -br: a plain black root, so pixels outside our windows are predictable;
     // -noreset: no server reset each time the last xdotool client leaves.
-    xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen,
-                                           "-nolisten", "tcp", "-br", "-noreset"},
+    xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-br",
+                                           "-noreset"},
                   std::move(po));
   } catch (...) {
     close(fds[0]);
@@ -72,8 +70,7 @@ XServer::XServer(Options options) : options_(std::move(options)) {
     throw std::runtime_error("Xvfb did not start: " + err);
   }
   display_ = ":" + number;
-  const bool answers =
-      WaitFor([&] { return RunCommand({"xdpyinfo"}, {DisplayEnv()}, 5s).ok(); }, 15s, 50ms);
+  const bool answers = WaitFor([&] { return RunCommand({"xdpyinfo"}, {DisplayEnv()}, 5s).ok(); }, 15s, 50ms);
   if (!answers) throw std::runtime_error("Xvfb on " + display_ + " does not answer");
   if (!options_.window_manager.empty()) wm_.emplace(Run(options_.window_manager));
 }

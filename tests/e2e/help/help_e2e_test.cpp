@@ -27,12 +27,18 @@ constexpr int kBorder = 1, kTitle = 22, kMenuBar = 23;
 constexpr int kDialogClientH = 235;
 
 class HelpE2e : public VandrelE2e {
- protected:
+protected:
   HelpE2e() : VandrelE2e("help") {}
 
   std::optional<WindowId> Main() {
     auto w = desk_.FindWindow(kMain, 15s);
-    if (w) WaitFor([&] { auto g = desk_.Geometry(*w); return g && g->h == 111; }, 5s);
+    if (w)
+      WaitFor(
+          [&] {
+            auto g = desk_.Geometry(*w);
+            return g && g->h == 111;
+          },
+          5s);
     return w;
   }
   // A dialog point given in dialog units from its client's lower-left corner.

@@ -96,7 +96,8 @@ TEST_F(Install, IntoADestdirPutsExactlyTheProgramAndItsDesktopFilesUnderThePrefi
     EXPECT_EQ(FilesUnder(root), Expected("usr"));
     EXPECT_TRUE(fs::status(root / "usr/bin/vandrel").permissions() == (fs::perms(0755)));
 
-    for (const char* d : {"usr/share/applications/vandrel.desktop", "usr/share/doc/vandrel/examples/vandrel-autostart.desktop"}) {
+    for (const char* d :
+         {"usr/share/applications/vandrel.desktop", "usr/share/doc/vandrel/examples/vandrel-autostart.desktop"}) {
         CommandResult v = RunCommand({"desktop-file-validate", (root / d).string()});
         EXPECT_TRUE(v.ok() && v.out.empty() && v.err.empty()) << d << ": " << v.out << v.err;
     }
@@ -104,8 +105,9 @@ TEST_F(Install, IntoADestdirPutsExactlyTheProgramAndItsDesktopFilesUnderThePrefi
                                   (root / "usr/share/metainfo/org.vandrel.Vandrel.metainfo.xml").string()});
     EXPECT_TRUE(a.ok()) << a.out << a.err;
     // The man page reads as one.
-    CommandResult m = RunCommand({"sh", "-c", "zcat '" + (root / "usr/share/man/man1/vandrel.1.gz").string() +
-                                                  "' | groff -man -Tutf8 -ww 2>&1 >/dev/null"});
+    CommandResult m = RunCommand(
+        {"sh", "-c",
+         "zcat '" + (root / "usr/share/man/man1/vandrel.1.gz").string() + "' | groff -man -Tutf8 -ww 2>&1 >/dev/null"});
     EXPECT_TRUE(m.ok() && m.out.empty()) << m.out << m.err;
 }
 
@@ -187,8 +189,8 @@ TEST_F(Install, WithoutItsHelpLibraryTheInstalledProgramSaysSoAndRunsOn) {
     std::optional<Rect> box;
     ASSERT_TRUE(WaitFor(
         [&] {
-            CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^Vandrel v1\\.1$"},
-                                         {x.DisplayEnv()});
+            CommandResult r =
+                RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^Vandrel v1\\.1$"}, {x.DisplayEnv()});
             std::istringstream ids(r.out);
             for (WindowId id; ids >> id;)
                 if (auto g = desk.Geometry(id); g && !(g->w == 260 && g->h == 111)) box = g;

@@ -34,23 +34,21 @@ constexpr int kSetRows = 10;
 
 struct Submenu {
     const char* name;
-    int setRow;               // the row of "~Set" that opens it; -1: "~Help" on the menu bar
-    int swapRow;              // -1, or the row of "~Statistics" that opens "Swap File Options"
+    int setRow;   // the row of "~Set" that opens it; -1: "~Help" on the menu bar
+    int swapRow;  // -1, or the row of "~Statistics" that opens "Swap File Options"
     int rows;
-    std::set<int> marked;     // the rows InitMenu marks for a new user
+    std::set<int> marked;  // the rows InitMenu marks for a new user
 };
 
 const Submenu kSubmenus[] = {
-    {"alarms", kAlarms, -1, 2, {}},
-    {"vandrel", kVandrel, -1, 5, {0, 3}},         // "~Active", "~Random"
-    {"statistics", kStatistics, -1, 7, {1}},      // "~Numerical Only"
-    {"swap", kStatistics, 6, 2, {0}},             // "~Total Memory Method"
-    {"defaults", kDefaults, -1, 1, {}},
-    {"speed", kSpeed, -1, 3, {1}},                // "~Medium"
-    {"rotation", kRotation, -1, 2, {0}},          // "~Clockwise"
-    {"stars", kStars, -1, 4, {0}},                // "~None"
-    {"hide", kHide, -1, 2, {0, 1}},               // "~Unhide on Exit", "~All"
-    {"fonts", kFonts, -1, 2, {1}},                // "~Vandrel v1.1"
+    {"alarms", kAlarms, -1, 2, {}},          {"vandrel", kVandrel, -1, 5, {0, 3}},  // "~Active", "~Random"
+    {"statistics", kStatistics, -1, 7, {1}},                                        // "~Numerical Only"
+    {"swap", kStatistics, 6, 2, {0}},                                               // "~Total Memory Method"
+    {"defaults", kDefaults, -1, 1, {}},      {"speed", kSpeed, -1, 3, {1}},         // "~Medium"
+    {"rotation", kRotation, -1, 2, {0}},                                            // "~Clockwise"
+    {"stars", kStars, -1, 4, {0}},                                                  // "~None"
+    {"hide", kHide, -1, 2, {0, 1}},                                                 // "~Unhide on Exit", "~All"
+    {"fonts", kFonts, -1, 2, {1}},                                                  // "~Vandrel v1.1"
 };
 
 int DarkPixels(const Screenshot& s, Rect r) {
@@ -105,9 +103,8 @@ protected:
         EXPECT_EQ(rc, 0);
         if (!rc) {
             // Where it hangs.
-            CommandResult bt = RunCommand({"gdb", "-p", std::to_string(program_->Pid()), "-batch", "-ex",
-                                           "thread apply all bt"},
-                                          {}, 60s);
+            CommandResult bt = RunCommand(
+                {"gdb", "-p", std::to_string(program_->Pid()), "-batch", "-ex", "thread apply all bt"}, {}, 60s);
             std::cerr << bt.out << bt.err;
         }
         program_.reset();
@@ -140,8 +137,8 @@ protected:
     // FLTK's pull-downs are unnamed top-level windows.
     std::vector<Rect> PullDowns() const {
         std::vector<Rect> found;
-        CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^$"},
-                                     {x_.DisplayEnv()});
+        CommandResult r =
+            RunCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^$"}, {x_.DisplayEnv()});
         std::istringstream in(r.out);
         // The open title on the menu bar is one of them too: leave it out.
         const Rect f = FrameRect();
@@ -236,8 +233,9 @@ TEST_F(MenuE2e, EverySubmenuOpensWithTheMarksOfANewUser) {
     }
     Start();
     DismissOtherWindows();  // the about box a new user gets on the first tick
-    Shot().Crop({FrameRect().x - 10, FrameRect().y - 10, FrameRect().w + 20, FrameRect().h + 20}).SavePng(
-        "menu/frame.png");
+    Shot()
+        .Crop({FrameRect().x - 10, FrameRect().y - 10, FrameRect().w + 20, FrameRect().h + 20})
+        .SavePng("menu/frame.png");
 
     // "~Set" itself: only "~Startup Dialog" is marked.
     desk_.Click(OnMenuBar(16));
@@ -290,9 +288,9 @@ TEST_F(MenuE2e, SaveNowIsWhatTheNextStartComesBackWith) {
         PrfCloseProfile(h);
     }
     Start();
-    ChooseFromSet(kSpeed, 3, 0);     // "~Fast"
-    ChooseFromSet(kRotation, 2, 1);  // "Coun~terclockwise"
-    ChooseFromSet(kStars, 4, 2);     // "Type~2"
+    ChooseFromSet(kSpeed, 3, 0);       // "~Fast"
+    ChooseFromSet(kRotation, 2, 1);    // "Coun~terclockwise"
+    ChooseFromSet(kStars, 4, 2);       // "Type~2"
     ChooseFromSet(kStatistics, 7, 4);  // "~Both"
     EXPECT_TRUE(WaitFor([&] { return FrameRect().w == 309; }, 3s)) << FrameRect();
 
@@ -323,10 +321,9 @@ TEST_F(MenuE2e, SaveNowIsWhatTheNextStartComesBackWith) {
         std::set<int> marked;
         const char* shot;
     };
-    for (const Check& c : {Check{kSpeed, 3, {0}, "menu/restart-speed.png"},
-                           Check{kRotation, 2, {1}, "menu/restart-rotation.png"},
-                           Check{kStars, 4, {2}, "menu/restart-stars.png"},
-                           Check{kStatistics, 7, {4}, "menu/restart-statistics.png"}}) {
+    for (const Check& c :
+         {Check{kSpeed, 3, {0}, "menu/restart-speed.png"}, Check{kRotation, 2, {1}, "menu/restart-rotation.png"},
+          Check{kStars, 4, {2}, "menu/restart-stars.png"}, Check{kStatistics, 7, {4}, "menu/restart-statistics.png"}}) {
         SCOPED_TRACE(c.shot);
         std::vector<Rect> open;
         auto sub = OpenSetSubmenu(c.setRow, open);

@@ -72,7 +72,7 @@ ULONG PlanetPointerShown(const CursorImage& c) {
 }
 
 class PlanetE2eTest : public VandrelE2e {
- protected:
+protected:
   PlanetE2eTest() : VandrelE2e("planet") {}
 
   // Starts the program with these profile settings (as the profile stores
@@ -363,7 +363,8 @@ TEST_F(PlanetE2eTest, TheIconShowsOnTheSystemMenuButtonAndInTheWindowList) {
   const IMAGEDEF* icon = FindImage(5555, IMG_ICON);
   ASSERT_NE(icon, nullptr);
   // The window list's icon: _NET_WM_ICON holds it at full size.
-  CommandResult r = RunCommand({"xprop", "-id", std::to_string(frame_), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"}, {x_.DisplayEnv()});
+  CommandResult r = RunCommand({"xprop", "-id", std::to_string(frame_), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"},
+                               {x_.DisplayEnv()});
   ASSERT_TRUE(r.ok()) << r.err;
   std::istringstream in(r.out.substr(r.out.find('=') + 1));
   std::vector<unsigned long> values;
@@ -393,7 +394,8 @@ TEST_F(PlanetE2eTest, TheIconShowsOnTheSystemMenuButtonAndInTheWindowList) {
   Screenshot shot = Screenshot::Grab(x_);
   shot.Crop({f.x, f.y, 60, kBorder + kTitle}).SavePng("planet/system-menu-button.png");
   std::vector<Rgb> palette;
-  for (int i = 0; i < 16; ++i) palette.push_back({icon->palette[3 * i], icon->palette[3 * i + 1], icon->palette[3 * i + 2]});
+  for (int i = 0; i < 16; ++i)
+    palette.push_back({icon->palette[3 * i], icon->palette[3 * i + 1], icon->palette[3 * i + 2]});
   auto close = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 40; };
   int iconLike = 0, total = 0;
   const Rgb titleBar = shot.Pixel(f.x + 130, f.y + kBorder + 2);

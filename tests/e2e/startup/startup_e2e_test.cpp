@@ -25,7 +25,7 @@ std::string ReadText(const std::filesystem::path& p) {
 
 // An empty working directory of the test's own.
 class Fresh : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vandrel-e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -50,7 +50,12 @@ class Fresh : public ::testing::Test {
   std::optional<WindowId> MainWindow() {
     auto w = desk_.FindWindow(kMainTitle, 15s);
     if (!w) return std::nullopt;
-    WaitFor([&] { auto g = desk_.Geometry(*w); return g && g->w == 260 && g->h == 111; }, 5s);
+    WaitFor(
+        [&] {
+          auto g = desk_.Geometry(*w);
+          return g && g->w == 260 && g->h == 111;
+        },
+        5s);
     return w;
   }
 

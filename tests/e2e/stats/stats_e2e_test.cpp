@@ -50,7 +50,7 @@ std::string Name(Rgb c) {
 }
 
 class StatsE2e : public VandrelE2e {
- protected:
+protected:
   // The directory short enough for the program's 16-character swap directory.
   StatsE2e() : VandrelE2e("stats", "/tmp/vsXXXXXX") {}
 
@@ -215,12 +215,16 @@ TEST_F(StatsE2e, SwapLineTakesItsThresholdColour) {
 // On this machine's figures every line keeps its whole label, read back by
 // OCR, in the narrow frame and beside the history graph.
 TEST_F(StatsE2e, EveryNumericLineShowsItsWholeLabel) {
-  const std::vector<std::string> labels = {"Kb resident",   "Kb free",       "Kb avail.",    "Kb to alloc.",
+  const std::vector<std::string> labels = {"Kb resident",  "Kb free",       "Kb avail.",    "Kb to alloc.",
                                            "Kb swap file", "Kb Avail on C", "Kb Avail on D"};
   for (int width : {260, 309}) {
     SCOPED_TRACE(width);
-    WriteProfile({{"XPosition", "300"}, {"YPosition", "300"}, {"RandomPlanet", "0"}, {"AboutActive", "0"},
-                  {"StatsType", "6131"}, {"StatsBoth", width == 309 ? "1" : "0"}});
+    WriteProfile({{"XPosition", "300"},
+                  {"YPosition", "300"},
+                  {"RandomPlanet", "0"},
+                  {"AboutActive", "0"},
+                  {"StatsType", "6131"},
+                  {"StatsBoth", width == 309 ? "1" : "0"}});
     Launch({"d"}, {"LC_ALL=C"});  // D: is unavailable on a machine with one filesystem
     auto w = desk_.FindWindow(kFrameName, 10s);
     ASSERT_TRUE(w);

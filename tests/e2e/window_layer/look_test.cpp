@@ -20,7 +20,7 @@ TEST(LabelForTest, MnemonicsBecomeAmpersandsAndLiteralAmpersandsStay) {
       {"E~xit", true, "E&xit"},
       {"Save & quit", true, "Save && quit"},  // FLTK would underline " " and drop the '&'
       {"~Tom & Jerry", true, "&Tom && Jerry"},
-      {"a~b", false, "a~b"},                   // a list item, no mnemonics
+      {"a~b", false, "a~b"},  // a list item, no mnemonics
       {"R&D", false, "R&&D"},
       {"\xE0 and \xE1", true, "\xCE\xB1 and \xC3\x9F"},  // code page 437 alpha and sharp s
   };
@@ -84,7 +84,7 @@ TEST(MessageIconTest, EachKindIsItsColourInsideAndClearOutside) {
     auto icon = MakeMessageIcon(c.sptr, 32);
     ASSERT_TRUE(icon);
     auto at = [&](int x, int y) { return PixelOf(*icon, x, y); };
-    EXPECT_EQ(at(0, 0)[3], 0) << c.sptr;    // corners are transparent
+    EXPECT_EQ(at(0, 0)[3], 0) << c.sptr;  // corners are transparent
     EXPECT_EQ(at(31, 0)[3], 0) << c.sptr;
     const unsigned char* body = at(12, 26);  // below left of the glyph, inside every shape
     EXPECT_EQ(body[3], 255) << c.sptr;

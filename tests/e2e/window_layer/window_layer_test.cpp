@@ -37,7 +37,7 @@ constexpr DlgRect kComboRow{134, 48, 60, 9};  // the field row of the drop-down 
 bool Bluish(Rgb c) { return c.b > 140 && c.b > c.r + 50; }
 
 class WindowLayerTest : public ::testing::Test {
- protected:
+protected:
   void Start(std::vector<std::string> args = {}) {
     std::vector<std::string> argv{PMDEMO_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -105,8 +105,8 @@ class WindowLayerTest : public ::testing::Test {
   // FLTK's pull-down menus are unnamed top-level windows.
   std::vector<Rect> PullDowns() const {
     std::vector<Rect> found;
-    CommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^$"},
-                                 {x_.DisplayEnv()});
+    CommandResult r =
+        RunCommand({"xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "^$"}, {x_.DisplayEnv()});
     std::istringstream in(r.out);
     for (WindowId id; in >> id;) {
       Rect g = Geometry(id);
@@ -251,9 +251,8 @@ TEST_F(WindowLayerTest, MouseButtonsAndDoubleClicksReachTheClient) {
   for (const auto& l : Lines())
     if (l.rfind("mouse ", 0) == 0) mouse.push_back(l);
   // The first press of a double click arrives as a plain press.
-  std::vector<std::string> want = {"mouse button1down " + xy, "mouse button1up " + xy,
-                                   "mouse button1dblclk " + xy, "mouse button1up " + xy,
-                                   "mouse button2down " + xy, "mouse button2up " + xy};
+  std::vector<std::string> want = {"mouse button1down " + xy, "mouse button1up " + xy,   "mouse button1dblclk " + xy,
+                                   "mouse button1up " + xy,   "mouse button2down " + xy, "mouse button2up " + xy};
   EXPECT_EQ(mouse, want);
 }
 
