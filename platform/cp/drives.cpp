@@ -49,11 +49,15 @@ ProbeRegistry& Registry() {
   return *reg;
 }
 
+int AskStatvfs(const std::string& path, struct statvfs* st) {
+  const PFNCPSTATVFS hook = g_statvfsHook.load();
+  return hook ? hook(path.c_str(), st) : statvfs(path.c_str(), st);
+}
+
 // Asks the filesystem; nowIdle() runs before the answer is told.
 void RunProbe(const std::shared_ptr<Probe>& probe, const std::function<void()>& nowIdle) {
   struct statvfs st {};
-  const PFNCPSTATVFS hook = g_statvfsHook.load();
-  const int rc = hook ? hook(probe->path.c_str(), &st) : statvfs(probe->path.c_str(), &st);
+  const int rc = AskStatvfs(probe->path, &st);
   nowIdle();
   {
     std::lock_guard<std::mutex> lock(probe->m);
@@ -135,6 +139,17 @@ bool IsPseudo(const std::string& type) {
   return type.rfind("fuse.", 0) == 0 && type != "fuse.sshfs";
 }
 
+// Filesystems on a local block device or in memory: their figures are kept
+// by the kernel, so statvfs answers without waiting on a server or a
+// daemon.  An overlay answers for its upper layer, which may be anywhere.
+bool AnswersFromMemory(const std::string& type) {
+  static const std::set<std::string> kLocal = {
+      "ext2", "ext3",  "ext4",  "xfs",  "btrfs",   "f2fs",    "jfs",      "reiserfs", "vfat",    "msdos",  "exfat",
+      "ntfs3", "hfs",  "hfsplus", "iso9660", "udf", "nilfs2", "bcachefs", "squashfs", "tmpfs", "ramfs",  "devtmpfs",
+      "rootfs"};
+  return kLocal.count(type) != 0;
+}
+
 DriveMap BuildDriveMap(const std::string& text) {
   const std::vector<MountEntry> all = ParseMountInfo(text);
   // A later mount on the same point hides the earlier one.
@@ -164,13 +179,31 @@ DriveMap BuildDriveMap(const std::string& text) {
   std::vector<std::shared_ptr<Probe>> probes;
   for (const auto& c : candidates) probes.push_back(StartProbe(c));
 
+  // A path is reached through the mounts on each of its ancestors: one of
+  // them that can hang makes the path's own lookup hang.
+  const auto atOnce = [&](const std::string& point) {
+    bool found = false;
+    for (const auto& [m, index] : lastAt) {
+      const bool on = m == point || m == "/" || (point.size() > m.size() && point.compare(0, m.size(), m) == 0 &&
+                                                 point[m.size()] == '/');
+      if (!on) continue;
+      if (!AnswersFromMemory(all[index].fsType)) return false;
+      found = found || m == point;
+    }
+    return found;
+  };
+
   DriveMap map;
   map.roots.push_back("/");
+  map.answersAtOnce.push_back(atOnce("/"));
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     struct statvfs st {};
     const ProbeResult r = WaitProbe(probes[i], &st, deadline);
     if (r == ProbeResult::Failed || (r == ProbeResult::Ok && st.f_blocks == 0)) continue;
-    if (map.roots.size() < 24) map.roots.push_back(candidates[i]);  // C: to Z:
+    if (map.roots.size() < 24) {  // C: to Z:
+      map.roots.push_back(candidates[i]);
+      map.answersAtOnce.push_back(atOnce(candidates[i]));
+    }
   }
   return map;
 }
@@ -190,6 +223,7 @@ struct MapCache {
   int fd = -1;       // the open mount table, when it is the kernel's
   std::string path;  // of fd
   std::chrono::steady_clock::time_point readAt{};
+  std::uint64_t generation = 0;
 };
 MapCache& Cache() {
   static auto* cache = new MapCache;
@@ -286,6 +320,7 @@ DriveMap CurrentDriveMap() {
   }
   DriveMap map = BuildDriveMap(text);
   std::lock_guard<std::mutex> lock(cache.m);
+  map.generation = ++cache.generation;
   cache.valid = true;
   cache.text = std::move(text);
   cache.map = map;
@@ -304,6 +339,8 @@ void ForgetDriveMap() {
 ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out, std::chrono::steady_clock::time_point deadline) {
   return WaitProbe(StartProbe(path), out, deadline);
 }
+
+int DirectStatvfs(const std::string& path, struct statvfs* out) { return AskStatvfs(path, out); }
 
 }  // namespace cp
 
@@ -330,9 +367,15 @@ APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf) {
   const cp::DriveMap map = cp::CurrentDriveMap();
   if (disknum < 3 || disknum - 3 >= map.roots.size()) return ERROR_INVALID_DRIVE;
 
+  // Only a filesystem that may not answer costs a round trip to a helper.
   struct statvfs st {};
-  const auto deadline = std::chrono::steady_clock::now() + cp::kProbeTimeout;
-  if (cp::TimedStatvfs(map.roots[disknum - 3], &st, deadline) != cp::ProbeResult::Ok) return ERROR_NOT_READY;
+  const std::string& root = map.roots[disknum - 3];
+  if (map.answersAtOnce[disknum - 3]) {
+    if (cp::DirectStatvfs(root, &st) != 0) return ERROR_NOT_READY;
+  } else {
+    const auto deadline = std::chrono::steady_clock::now() + cp::kProbeTimeout;
+    if (cp::TimedStatvfs(root, &st, deadline) != cp::ProbeResult::Ok) return ERROR_NOT_READY;
+  }
 
   FSALLOCATE fa{};
   fa.idFileSystem = static_cast<ULONG>(st.f_fsid);

@@ -52,6 +52,14 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text);
 // Host mount points of the drives, index 0 = C:.
 struct DriveMap {
   std::vector<std::string> roots;
+  // Per root: its filesystem, and every one its path passes through, answer
+  // from the kernel's memory (a local disk or memory), so asking it cannot
+  // hang.  Anything else (network, FUSE, automount, unknown) is asked on a
+  // helper thread.
+  std::vector<bool> answersAtOnce;
+  // Counts changes of the mount table, so what was looked up under one
+  // table can be kept until it changes.
+  std::uint64_t generation = 0;
 };
 // The drive map of the current mount table (re-read when it may have changed).
 DriveMap CurrentDriveMap();
@@ -79,6 +87,8 @@ enum class ProbeResult { Ok, Failed, TimedOut };
 // overrun it makes later callers time out at once, so a hung mount costs
 // one stuck thread, not one per query.
 ProbeResult TimedStatvfs(const std::string& path, struct statvfs* out, std::chrono::steady_clock::time_point deadline);
+// statvfs on the calling thread, for a filesystem that answers at once.
+int DirectStatvfs(const std::string& path, struct statvfs* out);
 // How long a drive query waits for its filesystem.
 constexpr std::chrono::milliseconds kProbeTimeout{800};
 

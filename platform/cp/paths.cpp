@@ -98,6 +98,7 @@ struct DriveState {
 struct PathState {
   std::mutex m;
   bool initialized = false;
+  std::uint64_t mountGeneration = 0;  // of the mount table Sync last saw
   ULONG current = kDriveC;
   DriveState drives[kLastDrive + 1];
 };
@@ -134,6 +135,7 @@ std::string UserText(const std::vector<Comp>& comps) {
 // filesystem changed starts again at its root.  Called with the lock held.
 void Sync(PathState& s) {
   const DriveMap map = CurrentDriveMap();
+  s.mountGeneration = map.generation;
   for (ULONG d = kDriveC; d <= kLastDrive; ++d) {
     const std::string root = d - kDriveC < map.roots.size() ? map.roots[d - kDriveC] : "";
     DriveState& ds = s.drives[d];
@@ -489,12 +491,49 @@ APIRET FollowOnHost(const std::string& root, const std::vector<Comp>& comps) {
   return rc == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
+// Paths that came out virtual (the swap file, looked up every second, and
+// its directories), kept for as long as the mount table stays as it was:
+// they are virtual because nothing on the host's root is called so, and
+// only a mount there is expected to change that.
+struct VirtualLookups {
+  std::mutex m;
+  std::map<std::string, std::pair<std::uint64_t, Target>> byKey;  // with the mount table's generation
+};
+VirtualLookups& Virtuals() {
+  static auto* v = new VirtualLookups;
+  return *v;
+}
+
+std::uint64_t MountGeneration() {
+  PathState& s = State();
+  std::lock_guard<std::mutex> lock(s.m);
+  Sync(s);
+  return s.mountGeneration;
+}
+
 // Resolve and Classify on the host, within kPathTimeout.
 Target BoundedResolve(ULONG drive, const std::string& root, std::vector<Comp> base, std::vector<std::string> items) {
   std::string key = "resolve " + root;
   for (const Comp& c : base) key += "/" + c.host;
   for (const std::string& i : items) key += "\\" + i;
+  std::string virtualKey = std::to_string(drive) + ' ' + root;
+  for (const Comp& c : base) virtualKey += (c.isVirtual ? "/:" : "/") + c.user + '|' + c.host;
+  for (const std::string& i : items) virtualKey += "\\" + i;
+  // Read before the lookup: a table that changes during it makes the result
+  // count for the old one.
+  const std::uint64_t generation = MountGeneration();
+  VirtualLookups& v = Virtuals();
+  {
+    std::lock_guard<std::mutex> lock(v.m);
+    auto it = v.byKey.find(virtualKey);
+    if (it != v.byKey.end() && it->second.first == generation) return it->second.second;
+  }
   auto t = Bounded<Target>(key, [=] { return Resolve(drive, root, base, items); });
+  if (t && t->rc == NO_ERROR && (t->kind == Kind::VirtualSwap || t->kind == Kind::VirtualDir)) {
+    std::lock_guard<std::mutex> lock(v.m);
+    if (v.byKey.size() >= 16) v.byKey.clear();
+    v.byKey[virtualKey] = {generation, *t};
+  }
   if (t) return std::move(*t);
   Target late;
   late.rc = ERROR_NOT_READY;
@@ -533,7 +572,11 @@ APIRET DosQueryPathInfo(PCSZ path, ULONG level, PVOID buf, ULONG cbBuf) {
   if (t.rc != NO_ERROR) return t.rc;
   // No size to give for the virtual swap file when meminfo does not tell it.
   if (t.kind == cp::Kind::VirtualSwap && !cp::SwapInUseBytes()) return ERROR_NOT_READY;
-  const auto fs = cp::Bounded<FILESTATUS>("status " + cp::HostPath(t.root, t.comps), [t] { return cp::StatusOf(t); });
+  // A virtual entry asks nothing of the host's filesystems: answered here.
+  const bool isVirtual = t.kind == cp::Kind::VirtualSwap || t.kind == cp::Kind::VirtualDir;
+  const auto fs = isVirtual ? std::optional<FILESTATUS>(cp::StatusOf(t))
+                            : cp::Bounded<FILESTATUS>("status " + cp::HostPath(t.root, t.comps),
+                                                      [t] { return cp::StatusOf(t); });
   if (!fs) return ERROR_NOT_READY;
   std::memcpy(buf, &*fs, sizeof *fs);
   return NO_ERROR;

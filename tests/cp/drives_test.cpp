@@ -268,8 +268,9 @@ TEST_F(DrivesHooked, UnitsAreSectorsOf512BytesAndFreeIsWhatTheUserMayWrite) {
   }
 }
 
-// The statistics ask for a drive's figures every second: the same prober
-// thread answers each time, however many times it is asked.
+// The statistics ask for a drive's figures every second: for a network
+// drive the same prober thread answers each time, however many times it is
+// asked.
 TEST_F(DrivesHooked, QueriesAreAnsweredByALongLivedProber) {
   ASSERT_EQ(DriveRoots().size(), 3u);
   {
@@ -277,11 +278,55 @@ TEST_F(DrivesHooked, QueriesAreAnsweredByALongLivedProber) {
     g_askedBy.clear();
   }
   FSALLOCATE fa{};
-  for (int i = 0; i < 8; ++i) ASSERT_EQ(DosQueryFSInfo(4, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
   std::lock_guard<std::mutex> lock(g_hookMutex);
   ASSERT_EQ(g_askedBy.size(), 8u);
   for (long tid : g_askedBy) EXPECT_EQ(tid, g_askedBy.front());
   EXPECT_NE(g_askedBy.front(), static_cast<long>(syscall(SYS_gettid)));
+}
+
+// A filesystem the kernel answers for from memory is asked on the caller's
+// thread; one that may wait on a server or daemon, or that lies under one,
+// goes to a helper.
+TEST_F(DrivesHooked, OnlyWhatMayHangIsAskedOnAHelper) {
+  MakeDirs(t_ / "d");
+  MakeDirs(t_ / "net/d");
+  const std::string d = t_ / "d", netD = t_ / "net/d";
+  struct Case {
+    const char* what;
+    std::string table;
+    std::string asked;  // the drive's root
+    bool onCaller;
+  } cases[] = {
+      {"local root", Line(1, "0:1", "/", "ext4"), "/", true},
+      {"network root", Line(1, "0:1", "/", "nfs4"), "/", false},
+      {"overlay root", Line(1, "0:1", "/", "overlay"), "/", false},
+      {"local disk", Line(1, "0:1", "/", "ext4") + Line(2, "0:60", d, "btrfs"), d, true},
+      {"network share", Line(1, "0:1", "/", "ext4") + Line(2, "0:60", d, "cifs"), d, false},
+      {"FUSE", Line(1, "0:1", "/", "ext4") + Line(2, "0:60", d, "fuse.sshfs"), d, false},
+      {"disk under a network mount",
+       Line(1, "0:1", "/", "ext4") + Line(2, "0:61", t_ / "net", "nfs") + Line(3, "0:60", netD, "ext4"), netD, false},
+      {"disk under a local one",
+       Line(1, "0:1", "/", "ext4") + Line(2, "0:61", t_ / "net", "xfs") + Line(3, "0:60", netD, "ext4"), netD, true},
+  };
+  const long caller = static_cast<long>(syscall(SYS_gettid));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cptest::FixtureProc proc("", &c.table);
+    const std::vector<std::string> roots = DriveRoots();
+    const auto at = std::find(roots.begin(), roots.end(), c.asked);
+    ASSERT_NE(at, roots.end());
+    {
+      std::lock_guard<std::mutex> lock(g_hookMutex);
+      g_askedBy.clear();
+    }
+    FSALLOCATE fa{};
+    ASSERT_EQ(DosQueryFSInfo(static_cast<ULONG>(3 + (at - roots.begin())), FSIL_ALLOC, &fa, sizeof fa), NO_ERROR);
+    EXPECT_GT(fa.cUnit, 0u);
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    ASSERT_EQ(g_askedBy.size(), 1u);
+    EXPECT_EQ(g_askedBy.front() == caller, c.onCaller);
+  }
 }
 
 TEST_F(DrivesHooked, AFilesystemThatDoesNotAnswerIsNotReadyWithinASecond) {

@@ -265,6 +265,27 @@ TEST_F(Paths, TheVirtualSystemDirectoryHoldsTheSwapFile) {
   EXPECT_EQ(CurrentDir(3), "");
 }
 
+// The swap file is looked up once a second: whatever is kept of the lookup,
+// its size is what meminfo says at the time, and a real swap directory is
+// still looked up as such.
+TEST_F(Paths, TheVirtualSwapFileSizeIsReadAtEachQuery) {
+  cptest::FixtureProc proc("SwapTotal: 4000 kB\nSwapFree: 1000 kB\n");
+  const std::string meminfo = proc.path() + "/meminfo";
+  APIRET rc;
+  EXPECT_EQ(FileSize("C:\\OS2\\SYSTEM\\SWAPPER.DAT", &rc), 3000u * 1024u);
+  WriteFile(meminfo, "SwapTotal: 4000 kB\nSwapFree: 3500 kB\n");
+  EXPECT_EQ(FileSize("C:\\OS2\\SYSTEM\\SWAPPER.DAT", &rc), 500u * 1024u);
+  EXPECT_EQ(rc, NO_ERROR);
+  WriteFile(meminfo, "MemTotal: 100 kB\n");
+  FileSize("C:\\OS2\\SYSTEM\\SWAPPER.DAT", &rc);
+  EXPECT_EQ(rc, ERROR_NOT_READY);
+  EXPECT_EQ(FileSize(U("Swap\\SWAPPER.DAT").c_str(), &rc), 12345u);
+  EXPECT_EQ(rc, NO_ERROR);
+  WriteFile(meminfo, "SwapTotal: 4000 kB\nSwapFree: 0 kB\n");
+  EXPECT_EQ(FileSize("C:\\OS2\\SYSTEM\\SWAPPER.DAT", &rc), 4000u * 1024u);
+  EXPECT_EQ(rc, NO_ERROR);
+}
+
 TEST_F(Paths, ARealSwapFileInARealDirectory) {
   char buf[256];
   ASSERT_EQ(
