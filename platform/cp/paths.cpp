@@ -493,8 +493,9 @@ APIRET FollowOnHost(const std::string& root, const std::vector<Comp>& comps) {
 
 // Paths that came out virtual (the swap file, looked up every second, and
 // its directories), kept for as long as the mount table stays as it was:
-// they are virtual because nothing on the host's root is called so, and
-// only a mount there is expected to change that.
+// they are virtual because nothing on the host's root is called so, which
+// takes a mount to change in practice (a directory of that name made there
+// by hand is seen after the next change of the mount table).
 struct VirtualLookups {
   std::mutex m;
   std::map<std::string, std::pair<std::uint64_t, Target>> byKey;  // with the mount table's generation
