@@ -143,10 +143,10 @@ bool IsPseudo(const std::string& type) {
 // by the kernel, so statvfs answers without waiting on a server or a
 // daemon.  An overlay answers for its upper layer, which may be anywhere.
 bool AnswersFromMemory(const std::string& type) {
-  static const std::set<std::string> kLocal = {
-      "ext2", "ext3",  "ext4",  "xfs",  "btrfs",   "f2fs",    "jfs",      "reiserfs", "vfat",    "msdos",  "exfat",
-      "ntfs3", "hfs",  "hfsplus", "iso9660", "udf", "nilfs2", "bcachefs", "squashfs", "tmpfs", "ramfs",  "devtmpfs",
-      "rootfs"};
+  static const std::set<std::string> kLocal = {"ext2",     "ext3",     "ext4",    "xfs",      "btrfs",  "f2fs",
+                                               "jfs",      "reiserfs", "vfat",    "msdos",    "exfat",  "ntfs3",
+                                               "hfs",      "hfsplus",  "iso9660", "udf",      "nilfs2", "bcachefs",
+                                               "squashfs", "tmpfs",    "ramfs",   "devtmpfs", "rootfs"};
   return kLocal.count(type) != 0;
 }
 
@@ -184,8 +184,8 @@ DriveMap BuildDriveMap(const std::string& text) {
   const auto atOnce = [&](const std::string& point) {
     bool found = false;
     for (const auto& [m, index] : lastAt) {
-      const bool on = m == point || m == "/" || (point.size() > m.size() && point.compare(0, m.size(), m) == 0 &&
-                                                 point[m.size()] == '/');
+      const bool on = m == point || m == "/" ||
+                      (point.size() > m.size() && point.compare(0, m.size(), m) == 0 && point[m.size()] == '/');
       if (!on) continue;
       if (!AnswersFromMemory(all[index].fsType)) return false;
       found = found || m == point;

@@ -575,9 +575,9 @@ APIRET DosQueryPathInfo(PCSZ path, ULONG level, PVOID buf, ULONG cbBuf) {
   if (t.kind == cp::Kind::VirtualSwap && !cp::SwapInUseBytes()) return ERROR_NOT_READY;
   // A virtual entry asks nothing of the host's filesystems: answered here.
   const bool isVirtual = t.kind == cp::Kind::VirtualSwap || t.kind == cp::Kind::VirtualDir;
-  const auto fs = isVirtual ? std::optional<FILESTATUS>(cp::StatusOf(t))
-                            : cp::Bounded<FILESTATUS>("status " + cp::HostPath(t.root, t.comps),
-                                                      [t] { return cp::StatusOf(t); });
+  const auto fs =
+      isVirtual ? std::optional<FILESTATUS>(cp::StatusOf(t))
+                : cp::Bounded<FILESTATUS>("status " + cp::HostPath(t.root, t.comps), [t] { return cp::StatusOf(t); });
   if (!fs) return ERROR_NOT_READY;
   std::memcpy(buf, &*fs, sizeof *fs);
   return NO_ERROR;
