@@ -22,6 +22,25 @@ int QuietOnPresenter(Display* d, XErrorEvent* e) {
 
 }  // namespace
 
+bool SurfaceImageLocked(const pm::Surface& s, XImage& img) {
+    img = XImage{};
+    img.width = s.WidthLocked();
+    img.height = s.HeightLocked();
+    img.format = ZPixmap;
+    img.data = reinterpret_cast<char*>(const_cast<pm::Rgb*>(s.PixelsLocked().data()));
+    img.byte_order = LSBFirst;
+    img.bitmap_unit = 32;
+    img.bitmap_bit_order = LSBFirst;
+    img.bitmap_pad = 32;
+    img.depth = 24;
+    img.bytes_per_line = img.width * 4;
+    img.bits_per_pixel = 32;
+    img.red_mask = 0xFF0000;
+    img.green_mask = 0x00FF00;
+    img.blue_mask = 0x0000FF;
+    return XInitImage(&img) != 0;
+}
+
 WorkerPresenter::~WorkerPresenter() { Close(); }
 
 bool WorkerPresenter::Open(const char* displayName) {
@@ -77,22 +96,8 @@ bool WorkerPresenter::Put(HWND hwnd, const pm::PixelRect& r) {
         const int cx0 = std::max({x0, c.x, 0}), cx1 = std::min({x1, c.x + c.w, sw});
         const int cy0 = std::max({y0, c.y, top}), cy1 = std::min({y1, c.y + c.h, top + sh});
         if (cx1 <= cx0 || cy1 <= cy0) continue;
-        XImage img{};
-        img.width = sw;
-        img.height = sh;
-        img.format = ZPixmap;
-        img.data = reinterpret_cast<char*>(const_cast<pm::Rgb*>(s.PixelsLocked().data()));
-        img.byte_order = LSBFirst;
-        img.bitmap_unit = 32;
-        img.bitmap_bit_order = LSBFirst;
-        img.bitmap_pad = 32;
-        img.depth = 24;
-        img.bytes_per_line = sw * 4;
-        img.bits_per_pixel = 32;
-        img.red_mask = 0xFF0000;
-        img.green_mask = 0x00FF00;
-        img.blue_mask = 0x0000FF;
-        if (!XInitImage(&img)) break;
+        XImage img;
+        if (!SurfaceImageLocked(s, img)) break;
         XPutImage(display_, t.xid, gc_, &img, cx0, cy0 - top, cx0, cy0, unsigned(cx1 - cx0), unsigned(cy1 - cy0));
         any = true;
     }

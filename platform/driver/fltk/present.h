@@ -14,6 +14,7 @@
 
 struct _XDisplay;
 struct _XGC;
+struct _XImage;
 
 namespace fltkdrv {
 
@@ -29,6 +30,10 @@ struct PresentTarget {
         int x, y, w, h;
     } client[kMaxClients]{};
 };
+
+// Describes the surface's pixels (held under its mutex) as an X image of the
+// display's own format, for XPutImage without a copy.  False if X refuses it.
+bool SurfaceImageLocked(const pm::Surface& s, _XImage& img);
 
 class WorkerPresenter {
 public:

@@ -11,6 +11,7 @@
 
 #include "platform/driver/fltk/fltk_driver.h"
 #include "platform/driver/fltk/parts.h"
+#include "platform/driver/fltk/present.h"
 #include "platform/driver/fltk/scale.h"
 #include "platform/driver/fltk/wm_hints.h"
 #include "platform/pm.h"
@@ -384,22 +385,8 @@ void TopLevel::PutSurface(int X, int Y, int W, int H, bool inDraw) {
     if (drv->DirectPixels()) {
         // The surface is already in the display's pixel format: one request,
         // no conversion.
-        XImage img{};
-        img.width = sw;
-        img.height = sh;
-        img.format = ZPixmap;
-        img.data = reinterpret_cast<char*>(const_cast<pm::Rgb*>(s->PixelsLocked().data()));
-        img.byte_order = LSBFirst;
-        img.bitmap_unit = 32;
-        img.bitmap_bit_order = LSBFirst;
-        img.bitmap_pad = 32;
-        img.depth = 24;
-        img.bytes_per_line = sw * 4;
-        img.bits_per_pixel = 32;
-        img.red_mask = 0xFF0000;
-        img.green_mask = 0x00FF00;
-        img.blue_mask = 0x0000FF;
-        if (!XInitImage(&img)) return;
+        XImage img;
+        if (!SurfaceImageLocked(*s, img)) return;
         XPutImage(fl_display, inDraw ? fl_window : fl_xid(this), inDraw ? fl_gc : drv->PresentGc(fl_xid(this)), &img,
                   x0, y0 - top, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0));
         return;

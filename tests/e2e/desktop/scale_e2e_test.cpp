@@ -3,6 +3,7 @@
 // repeated and the text drawn afresh at the larger size.
 #include <regex>
 
+#include "tests/e2e/desktop/window_managers.h"
 #include "tests/e2e/vandrel_e2e.h"
 
 namespace e2e {
@@ -101,13 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScaleE2e, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- under a window manager
-struct Manager {
-    const char* name;
-    std::vector<std::string> argv;  // empty: none
-};
-void PrintTo(const Manager& m, std::ostream* os) { *os << m.name; }
-
-XServer::Options ScreenWith(const Manager& m) {
+XServer::Options ScreenWith(const Wm& m) {
     XServer::Options o = Screen();
     o.window_manager = m.argv;
     return o;
@@ -115,22 +110,19 @@ XServer::Options ScreenWith(const Manager& m) {
 
 // At twice the size the window keeps its corner through hide/show and says
 // that its (scaled) size is fixed, with a window manager and without one.
-class ScaledFrame : public VandrelE2e, public ::testing::WithParamInterface<Manager> {
+class ScaledFrame : public VandrelE2e, public ::testing::WithParamInterface<Wm> {
 protected:
     ScaledFrame() : VandrelE2e("desktop", "/tmp/vandrel-e2e-XXXXXX", ScreenWith(GetParam())) {}
 
     void SetUp() override {
         VandrelE2e::SetUp();
-        if (!GetParam().argv.empty()) {
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-                },
-                15s))
-                << GetParam().name << " did not start";
+        if (GetParam().argv.empty()) return;
+        ASSERT_TRUE(WindowManagerUp(x_)) << GetParam().name << " did not start";
+        if (GetParam().panel) {
+            ASSERT_TRUE(PanelUp(x_, Screen().height)) << GetParam().name << "'s panel did not come up";
         }
     }
-    std::string X(std::vector<std::string> argv) const { return RunCommand(std::move(argv), {x_.DisplayEnv()}).out; }
+    std::string X(std::vector<std::string> argv) const { return RunOn(x_, std::move(argv)); }
     Rect Geometry() const { return desk_.Geometry(main_).value_or(Rect{}); }
     Point Corner() const {
         Rect g = Geometry();
@@ -185,13 +177,9 @@ TEST_P(ScaledFrame, KeepsItsCornerThroughTenHideShowCyclesAndItsFixedSize) {
     }
 }
 
-const Manager kManagers[] = {
-    {"none", {}},
-    {"openbox", {"openbox", "--sm-disable"}},
-    {"icewm", {"icewm"}},
-};
+const Wm kManagers[] = {kNoWm, kOpenbox, kIcewm};
 INSTANTIATE_TEST_SUITE_P(Wms, ScaledFrame, ::testing::ValuesIn(kManagers),
-                         [](const ::testing::TestParamInfo<Manager>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<Wm>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace e2e

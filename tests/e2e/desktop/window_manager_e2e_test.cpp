@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/e2e/desktop/window_managers.h"
 #include "tests/e2e/vandrel_e2e.h"
 
 namespace e2e {
@@ -14,14 +15,6 @@ const char kMainTitle[] = "^Vandrel v1\\.1$";
 const char kChooserTitle[] = "^Set Vandrel v1\\.1: Vandrel$";
 const char kMoreTitle[] = "^Set Vandrel v1\\.1: More Vandrel$";
 const char kStarsBoxTitle[] = "Vandrel v1\\.1 Info";
-
-struct Wm {
-    const char* name;
-    std::vector<std::string> argv;  // empty: none
-    bool panel = false;             // it reserves a strip of the screen for a task bar
-    bool later = false;             // started by the test once the program runs
-};
-void PrintTo(const Wm& w, std::ostream* os) { *os << w.name; }
 
 XServer::Options ScreenWith(const Wm& wm) {
     XServer::Options o;
@@ -39,33 +32,13 @@ protected:
         VandrelE2e::SetUp();
         if (!GetParam().argv.empty() && !GetParam().later) WaitForWindowManager();
         if (GetParam().panel && !GetParam().later) {
-            // Its panel comes up after the check window, and a window mapped
-            // before then is moved out of its way later: wait until the work
-            // area leaves the panel's strip out.
-            ASSERT_TRUE(WaitFor([&] { return WorkAreaHeight() < 1080; }, 15s))
-                << GetParam().name << "'s panel did not come up";
+            ASSERT_TRUE(PanelUp(x_, 1080)) << GetParam().name << "'s panel did not come up";
         }
     }
 
-    // A window manager is up once it names its check window on the root.
-    void WaitForWindowManager() {
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return X({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-            },
-            15s))
-            << GetParam().name << " did not start";
-    }
+    void WaitForWindowManager() { ASSERT_TRUE(WindowManagerUp(x_)) << GetParam().name << " did not start"; }
 
-    std::string X(std::vector<std::string> argv) const { return RunCommand(std::move(argv), {x_.DisplayEnv()}).out; }
-
-    // The height of the root's _NET_WORKAREA ("= x, y, w, h"); 0 when unset.
-    int WorkAreaHeight() const {
-        std::string out = X({"xprop", "-root", "_NET_WORKAREA"});
-        std::smatch m;
-        if (!std::regex_search(out, m, std::regex("= *\\d+, *\\d+, *\\d+, *(\\d+)"))) return 0;
-        return std::stoi(m[1].str());
-    }
+    std::string X(std::vector<std::string> argv) const { return RunOn(x_, std::move(argv)); }
 
     // Starts the program on this test's screen, placed as the profile says.
     void Start(const ProfileSettings& profile = {}, std::vector<std::string> args = {}) {
@@ -166,12 +139,7 @@ TEST_P(FrameGeometry, TheLowerLeftCornerStaysThroughTenHideShowCyclesAndTheWidth
     Screenshot::Grab(x_).SavePng(std::string("desktop/geometry-") + GetParam().name + ".png");
 }
 
-const Wm kAllWms[] = {
-    {"none", {}},
-    {"openbox", {"openbox", "--sm-disable"}},
-    {"icewm", {"icewm"}, true},
-    {"xfwm4", {"dbus-run-session", "xfwm4", "--compositor=off"}}  // its settings come over D-Bus,
-};
+const Wm kAllWms[] = {kNoWm, kOpenbox, kIcewm, kXfwm4};
 INSTANTIATE_TEST_SUITE_P(Wms, FrameGeometry, ::testing::ValuesIn(kAllWms),
                          [](const ::testing::TestParamInfo<Wm>& i) { return std::string(i.param.name); });
 
@@ -295,10 +263,7 @@ TEST_P(LateWindowManager, TakesTheWindowsOverAndTheyStayOnScreen) {
     EXPECT_NE(X({"xwininfo", "-id", std::to_string(main_)}).find("IsViewable"), std::string::npos);
 }
 
-const Wm kLateWms[] = {
-    {"openbox", {"openbox", "--sm-disable"}, false, true},
-    {"icewm", {"icewm"}, true, true},
-};
+const Wm kLateWms[] = {Later(kOpenbox), Later(kIcewm)};
 INSTANTIATE_TEST_SUITE_P(Wms, LateWindowManager, ::testing::ValuesIn(kLateWms),
                          [](const ::testing::TestParamInfo<Wm>& i) { return std::string(i.param.name); });
 

@@ -118,6 +118,18 @@ protected:
   }
   Point InSquare() const { return {square_.x + 32, square_.y + 32}; }
 
+  // The pointer shown once `is` accepts it, within 3 s; else the last one seen.
+  std::optional<CursorImage> AwaitCursor(const std::function<bool(const CursorImage&)>& is) {
+    std::optional<CursorImage> c;
+    WaitFor(
+        [&] {
+          c = CurrentCursor(x_.Display());
+          return c && is(*c);
+        },
+        3s);
+    return c;
+  }
+
   WindowId frame_ = 0;
   Rect client_, square_;
 };
@@ -242,25 +254,13 @@ TEST_F(PlanetE2eTest, TheWaitPointerUntilTheMouseFirstMovesOverTheClientThenTheP
   Rect f = desk_.Geometry(frame_).value_or(Rect{});
   const Point title{f.x + 130, f.y + kBorder + kTitle / 2};
   desk_.MouseMove(title);
-  std::optional<CursorImage> wait;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        wait = CurrentCursor(x_.Display());
-        return wait && isWatch(*wait);
-      },
-      3s))
-      << "not the wait pointer over the title bar: " << (wait ? wait->w : 0) << " x " << (wait ? wait->h : 0)
-      << ", the watch is " << watch[0].w << " x " << watch[0].h;
+  std::optional<CursorImage> wait = AwaitCursor(isWatch);
+  EXPECT_TRUE(wait && isWatch(*wait)) << "not the wait pointer over the title bar: " << (wait ? wait->w : 0) << " x "
+                                      << (wait ? wait->h : 0) << ", the watch is " << watch[0].w << " x " << watch[0].h;
   // Into the client, as a hand moves a mouse: a few steps.
   for (int dx : {0, 4, 8}) desk_.MouseMove({client_.x + 100 + dx, client_.y + 30});
-  std::optional<CursorImage> planet;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        planet = CurrentCursor(x_.Display());
-        return planet && PlanetPointerShown(*planet);
-      },
-      3s))
-      << "not a planet pointer over the client";
+  std::optional<CursorImage> planet = AwaitCursor([&](const CursorImage& c) { return PlanetPointerShown(c) != 0; });
+  EXPECT_TRUE(planet && PlanetPointerShown(*planet)) << "not a planet pointer over the client";
   ASSERT_TRUE(planet);
   const ULONG id = PlanetPointerShown(*planet);
   ASSERT_NE(id, 0u);
@@ -289,13 +289,8 @@ TEST_F(PlanetE2eTest, AWindowAppearingUnderTheRestingPointerShowsTheWaitPointerU
   Start();
   ASSERT_GE(over.x, client_.x);
   ASSERT_GE(over.y, client_.y);
-  std::optional<CursorImage> resting;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        resting = CurrentCursor(x_.Display());
-        return resting && isWatch(*resting);
-      },
-      3s))
+  std::optional<CursorImage> resting = AwaitCursor(isWatch);
+  EXPECT_TRUE(resting && isWatch(*resting))
       << "not the wait pointer under a resting mouse: " << (resting ? resting->w : 0) << " x "
       << (resting ? resting->h : 0);
   // And no planet pointer comes while the mouse rests and the planet turns
@@ -307,14 +302,8 @@ TEST_F(PlanetE2eTest, AWindowAppearingUnderTheRestingPointerShowsTheWaitPointerU
     ASSERT_EQ(PlanetPointerShown(*now), 0u) << "the planet pointer came without a move";
   }
   desk_.MouseMove({over.x + 5, over.y});
-  std::optional<CursorImage> moved;
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        moved = CurrentCursor(x_.Display());
-        return moved && PlanetPointerShown(*moved);
-      },
-      3s))
-      << "not a planet pointer after the first move";
+  std::optional<CursorImage> moved = AwaitCursor([&](const CursorImage& c) { return PlanetPointerShown(c) != 0; });
+  EXPECT_TRUE(moved && PlanetPointerShown(*moved)) << "not a planet pointer after the first move";
 }
 
 // Stars show around the planet, the planet's own pixels as they are.
