@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace pm {
 
@@ -30,44 +31,34 @@ void Core::Notify(HWND topLevel, unsigned changes) {
     if (driver && driverOpen && topLevel) driver->TopLevelChanged(topLevel, changes);
 }
 
-}  // namespace pm
-
-using namespace pm;
-
 // ---------------------------------------------------------------- connection
 namespace {
-// Why the last WinInitialize failed; guarded by the core's lock.
-std::string& InitFailure() {
+// Why the last Initialize failed; guarded by the core's lock.
+std::string& InitFailureLocked() {
     static std::string* text = new std::string;
     return *text;
 }
 }  // namespace
 
-LONG WinQueryInitFailure(LONG cchMax, PSZ pszBuffer) {
-    Core& c = TheCore();
-    std::lock_guard lock(c.mu);
-    if (!pszBuffer || cchMax <= 0) return 0;
-    const std::string& why = InitFailure();
-    const std::size_t n = std::min(why.size(), std::size_t(cchMax - 1));
-    why.copy(pszBuffer, n);
-    pszBuffer[n] = '\0';
-    return LONG(n);
+std::string InitFailure() {
+    std::lock_guard lock(TheCore().mu);
+    return InitFailureLocked();
 }
 
-BOOL PmUseDriver(pmdrv::Driver* driver) {
+bool UseDriver(pmdrv::Driver* driver) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     if (c.hab || !driver) return c.driver == driver;  // a connected layer keeps its display
     c.driver = driver;
-    return TRUE;
+    return true;
 }
 
-HAB WinInitialize(ULONG) {
+HAB Initialize() {
     Core& c = TheCore();
     std::unique_lock lock(c.mu);
     const char* kUnknown = "the display could not be opened";
     if (ConsumeFault(Fault::Initialize)) {
-        InitFailure() = kUnknown;
+        InitFailureLocked() = kUnknown;
         return 0;
     }
     if (c.hab) return c.hab;
@@ -77,11 +68,11 @@ HAB WinInitialize(ULONG) {
     const bool opened = driver && driver->Open();
     lock.lock();
     if (!opened) {
-        InitFailure() = c.driver ? c.driver->OpenFailure() : "";
-        if (InitFailure().empty()) InitFailure() = kUnknown;
+        InitFailureLocked() = c.driver ? c.driver->OpenFailure() : "";
+        if (InitFailureLocked().empty()) InitFailureLocked() = kUnknown;
         return 0;
     }
-    InitFailure().clear();
+    InitFailureLocked().clear();
     c.driverOpen = true;
     c.scale = std::clamp(c.driver->Scale(), 1, 8);
     c.mainThread = std::this_thread::get_id();
@@ -95,14 +86,14 @@ HAB WinInitialize(ULONG) {
     return c.hab;
 }
 
-BOOL WinTerminate(HAB hab) {
+bool Terminate(HAB hab) {
     Core& c = TheCore();
     std::unique_lock lock(c.mu);
-    if (!hab || hab != c.hab) return FALSE;
+    if (!hab || hab != c.hab) return false;
     // Windows the program left behind go with the connection.
     std::vector<HWND> tops = c.windows.TopLevels();
     lock.unlock();
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) WinDestroyWindow(*it);
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) DestroyWindow(*it);
     // Not under the model lock: its thread may be waiting for it.
     RemoveCloseSignals();
     lock.lock();
@@ -116,10 +107,22 @@ BOOL WinTerminate(HAB hab) {
     // The toolkit is never entered with the model lock held: its own lock
     // comes first (see the lock order in core.h).
     if (close) c.driver->Close();
-    return TRUE;
+    return true;
 }
 
-HMQ WinCreateMsgQueue(HAB hab, LONG) {
+bool IsConnected() {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    return c.hab != 0;
+}
+
+bool IsAnchor(HAB hab) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    return hab && hab == c.hab;
+}
+
+HMQ CreateQueue(HAB hab) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     if (!hab || hab != c.hab) return 0;
@@ -130,20 +133,37 @@ HMQ WinCreateMsgQueue(HAB hab, LONG) {
     return c.hmq;
 }
 
-BOOL WinDestroyMsgQueue(HMQ hmq) {
+bool DestroyQueue(HMQ hmq) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    if (!hmq || hmq != c.hmq) return FALSE;
+    if (!hmq || hmq != c.hmq) return false;
     c.windows.RemoveHandle(c.hmq);
     c.hmq = 0;
     c.queue.Clear();
     // Threads waiting for the main thread to run something for them (a
     // message box) get their answer now: there is no loop left to run it.
     c.handOver.Close();
-    return TRUE;
+    return true;
 }
 
-namespace pm {
+bool HasQueue() {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    return c.hmq != 0;
+}
+
+int ScreenWidth() {
+    Core& c = TheCore();
+    return c.driver && c.driverOpen ? c.driver->ScreenWidth() : 0;
+}
+
+int ScreenHeight() {
+    Core& c = TheCore();
+    return c.driver && c.driverOpen ? c.driver->ScreenHeight() : 0;
+}
+
+std::uint64_t NowMs() { return TheCore().Now(); }
+
 // ---------------------------------------------------------------- queue
 void PostInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Core& c = TheCore();
@@ -157,20 +177,17 @@ void PostInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     c.Wake();
 }
 
-}  // namespace pm
-
-BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+bool PostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
-        if (!c.hmq) return FALSE;
-        if (hwnd && !c.windows.Find(hwnd)) return FALSE;
+        if (!c.hmq) return false;
+        if (hwnd && !c.windows.Find(hwnd)) return false;
     }
     PostInternal(hwnd, msg, mp1, mp2);
-    return TRUE;
+    return true;
 }
 
-namespace pm {
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     PFNWP proc = nullptr;
     {
@@ -180,13 +197,11 @@ MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (!w) return 0;
         proc = w->proc;
     }
-    if (!proc) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (!proc) return DefaultWindowProc(hwnd, msg, mp1, mp2);
     return proc(hwnd, msg, mp1, mp2);
 }
 
-}  // namespace pm
-
-MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT SendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Core& c = TheCore();
     if (!c.IsMainThread()) {
         // Window procedures run on the main thread only.
@@ -197,7 +212,6 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return CallProc(hwnd, msg, mp1, mp2);
 }
 
-namespace pm {
 void RunOnMainThread(std::function<void()> work) {
     Core& c = TheCore();
     c.handOver.Run(std::move(work), [&c] { c.Wake(); });
@@ -243,13 +257,9 @@ std::int64_t NextTimeout() {
     return c.timers.NextTimeout(c.Now());
 }
 
-}  // namespace
-
-}  // namespace pm
-
 // Takes the next message, waiting for it.  Posted messages first, then
 // requests from other threads, timers, and paints.
-static bool NextMessage(QMSG& q) {
+void NextMessage(QMSG& q) {
     Core& c = TheCore();
     for (;;) {
         if (c.handOver.RunOne()) continue;
@@ -259,12 +269,12 @@ static bool NextMessage(QMSG& q) {
             if (!c.hmq) {
                 q = QMSG{};
                 q.msg = WM_QUIT;
-                return true;
+                return;
             }
-            if (TakeCloseSignalLocked(q)) return true;
-            if (c.queue.Take(q)) return true;
-            if (TakeTimer(q)) return true;
-            if (TakePaint(q)) return true;
+            if (TakeCloseSignalLocked(q)) return;
+            if (c.queue.Take(q)) return;
+            if (TakeTimer(q)) return;
+            if (TakePaint(q)) return;
             timeout = NextTimeout();
             if (c.handOver.Pending()) continue;
         }
@@ -272,30 +282,29 @@ static bool NextMessage(QMSG& q) {
     }
 }
 
-BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND, ULONG, ULONG) {
+}  // namespace
+
+std::optional<QMSG> GetMsg(HAB hab) {
     Core& c = TheCore();
+    QMSG q{};
     {
         std::lock_guard lock(c.mu);
-        if (!hab || hab != c.hab || !c.hmq || !pqmsg) return FALSE;
+        if (!hab || hab != c.hab || !c.hmq) return std::nullopt;
         // A nested loop that met WM_QUIT gave it back for the outer loop.
         if (c.queue.TakeGivenBackQuit()) {
-            *pqmsg = QMSG{};
-            pqmsg->msg = WM_QUIT;
-            return FALSE;
+            q.msg = WM_QUIT;
+            return q;
         }
     }
-    QMSG q;
     NextMessage(q);
-    *pqmsg = q;
-    return q.msg != WM_QUIT;
+    return q;
 }
 
-MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
-    if (!pqmsg || !pqmsg->hwnd) return 0;
-    return CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+MRESULT DispatchMsg(const QMSG& q) {
+    if (!q.hwnd) return 0;
+    return CallProc(q.hwnd, q.msg, q.mp1, q.mp2);
 }
 
-namespace pm {
 bool PumpOne() {
     Core& c = TheCore();
     QMSG q;
@@ -304,35 +313,36 @@ bool PumpOne() {
         c.queue.GiveBackQuit();
         return false;
     }
-    WinDispatchMsg(c.hab, &q);
+    DispatchMsg(q);
     return true;
 }
-}  // namespace pm
+
+// A pause inside one message: the driver shows what is drawn and lets the
+// time pass (the headless driver moves its virtual clock), nothing is
+// dispatched meanwhile.
+bool Pause(std::int64_t ms) {
+    Core& c = TheCore();
+    if (!c.IsMainThread() || !c.driver || !c.driverOpen) return false;
+    c.driver->Pause(ms);
+    return true;
+}
 
 // ---------------------------------------------------------------- timers
-ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+bool StartTimer(HWND hwnd, ULONG id, ULONG periodMs) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
-        if (!hab || hab != c.hab) return 0;
-        if (!c.windows.Find(hwnd)) return 0;
-        if (ConsumeFault(Fault::StartTimer)) return 0;
-        c.timers.Start(hwnd, idTimer, dtTimeout, c.Now());
+        if (!c.windows.Find(hwnd)) return false;
+        if (ConsumeFault(Fault::StartTimer)) return false;
+        c.timers.Start(hwnd, id, periodMs, c.Now());
     }
     c.Wake();
-    return idTimer;
+    return true;
 }
 
-BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer) {
-    Core& c = TheCore();
-    {
-        std::lock_guard lock(c.mu);
-        if (!hab || hab != c.hab) return FALSE;
-    }
-    return c.timers.Stop(hwnd, idTimer) ? TRUE : FALSE;
-}
+bool StopTimer(HWND hwnd, ULONG id) { return TheCore().timers.Stop(hwnd, id); }
 
-ULONG WinGetCurrentTime(HAB) { return ULONG(TheCore().Now()); }
+}  // namespace pm
 
 namespace pm::input {
 
@@ -357,7 +367,7 @@ std::int64_t Pump() {
                 break;
             }
         }
-        WinDispatchMsg(c.hab, &q);
+        DispatchMsg(q);
     }
     return NextTimeout();
 }

@@ -28,10 +28,12 @@
 
 #include "platform/driver/driver.h"
 #include "platform/pm.h"
+#include "platform/pm/loop.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/queue.h"
 #include "platform/pm/surface.h"
 #include "platform/pm/testing.h"
+#include "platform/pm/window.h"
 #include "platform/pm/window_table.h"
 
 namespace pm {
@@ -105,13 +107,6 @@ HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG 
                           const std::string& text, int x, int y, int cx, int cy, PVOID createParams);
 void LayoutFrame(HWND frame);
 void UpdateShownState(HWND topLevel);
-MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-void PostInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-// Runs work on the main thread and waits for it (the caller is another thread).
-void RunOnMainThread(std::function<void()> work);
-// One step of a nested loop: waits for and dispatches one message.  Returns
-// false when WM_QUIT arrived (it is remembered and posted again later).
-bool PumpOne();
 std::string PresParamFont(const Window& w);
 LONG PresParamColor(const Window& w, ULONG id);
 

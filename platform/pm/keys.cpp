@@ -55,7 +55,7 @@ bool MoveKey(HWND frame, const input::Key& key) {
             default: return true;
         }
     }
-    WinSetWindowPos(frame, 0, x, y, 0, 0, SWP_MOVE);
+    SetWindowPos(frame, x, y, 0, 0, SWP_MOVE);
     return true;
 }
 
@@ -212,7 +212,7 @@ bool DialogKey(HWND dialog, const input::Key& key) {
             PostInternal(dialog, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
             return true;
         case Act::Focus:
-            if (target) WinSetFocus(HWND_DESKTOP, target);
+            if (target) SetFocus(target);
             return true;
         case Act::Click:
             if (target) ClickButton(target);

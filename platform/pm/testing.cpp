@@ -27,7 +27,7 @@ void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::
 namespace pmtest {
 
 // ---------------------------------------------------------------- the user
-HWND Control(HWND dialog, ULONG id) { return WinWindowFromID(dialog, id); }
+HWND Control(HWND dialog, ULONG id) { return pm::ChildWithId(dialog, id); }
 
 void Click(HWND control) { pm::input::ButtonClicked(control); }
 void ClickId(HWND dialog, ULONG id) { Click(Control(dialog, id)); }
@@ -112,7 +112,7 @@ std::string ControlText(HWND dialog, ULONG id) {
 
 bool ControlChecked(HWND dialog, ULONG id) { return WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0) != 0; }
 
-HWND Focus() { return WinQueryFocus(HWND_DESKTOP); }
+HWND Focus() { return pm::FocusWindow(); }
 
 void KeepTextLog(bool on) { pm::g_textLogOn.store(on, std::memory_order_relaxed); }
 

@@ -140,7 +140,7 @@ HWND CreateWindowInternal(HWND parent, HWND owner, Kind kind, PFNWP proc, ULONG 
     if (kind == Kind::Dialog) return hwnd;
     MRESULT refused = CallProc(hwnd, WM_CREATE, MPFROMP(createParams), 0);
     if (refused) {
-        WinDestroyWindow(hwnd);
+        DestroyWindow(hwnd);
         return 0;
     }
     bool sized;
@@ -246,18 +246,18 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_HELP:
         case WM_CONTROL: {
             HWND cl = client();
-            return cl ? WinSendMsg(cl, msg, mp1, mp2) : 0;
+            return cl ? SendMsg(cl, msg, mp1, mp2) : 0;
         }
         case WM_CLOSE: {
             HWND cl = client();
-            if (cl) return WinSendMsg(cl, WM_CLOSE, mp1, mp2);
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+            if (cl) return SendMsg(cl, WM_CLOSE, mp1, mp2);
+            return DefaultWindowProc(hwnd, msg, mp1, mp2);
         }
         case WM_SYSCOMMAND:
             switch (SHORT1FROMMP(mp1)) {
                 case SC_CLOSE: PostInternal(hwnd, WM_CLOSE, 0, 0); return 0;
-                case SC_MINIMIZE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE); return 0;
-                case SC_RESTORE: WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE); return 0;
+                case SC_MINIMIZE: SetWindowPos(hwnd, 0, 0, 0, 0, SWP_MINIMIZE); return 0;
+                case SC_RESTORE: SetWindowPos(hwnd, 0, 0, 0, 0, SWP_RESTORE); return 0;
                 case SC_MOVE: StartKeyboardMove(hwnd); return 0;
                 default: return 0;
             }
@@ -278,57 +278,48 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (c.driver && c.driverOpen) c.driver->SurfaceChanged(hwnd, PixelRect{0, 0, W, H});
             return 0;
         }
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default: return DefaultWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
-}  // namespace pm
-
-using namespace pm;
-
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
+MRESULT DefaultWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
     switch (msg) {
-        case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
+        case WM_CLOSE: PostMsg(hwnd, WM_QUIT, 0, 0); return 0;
         default: return 0;
     }
 }
 
-BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
+bool RegisterWindowClass(const WindowClass& cls) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    if (!hab || hab != c.hab || !pszClassName || !*pszClassName || !pfnWndProc) return FALSE;
-    if (ConsumeFault(Fault::RegisterClass)) return FALSE;
-    c.windows.RegisterClass(WindowClass{pszClassName, pfnWndProc, flStyle, cbWindowData});
-    return TRUE;
+    if (ConsumeFault(Fault::RegisterClass)) return false;
+    c.windows.RegisterClass(cls);
+    return true;
 }
 
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
-                        ULONG flStyleClient, HMODULE, ULONG idResources, PHWND phwndClient) {
+StdWindow CreateStdWindow(const StdWindowSpec& spec) {
     Core& c = TheCore();
-    if (phwndClient) *phwndClient = 0;
-    ULONG fcf = pflCreateFlags ? *pflCreateFlags : 0;
+    const ULONG fcf = spec.frameFlags;
     WindowClass cls;
     {
         std::lock_guard lock(c.mu);
-        if (!c.hab || !c.hmq || hwndParent != HWND_DESKTOP) return 0;
-        if (ConsumeFault(Fault::CreateStdWindow)) return 0;
-        if (pszClientClass && *pszClientClass) {
-            const WindowClass* found = c.windows.FindClass(pszClientClass);
-            if (!found) return 0;
+        if (ConsumeFault(Fault::CreateStdWindow)) return {};
+        if (!spec.clientClass.empty()) {
+            const WindowClass* found = c.windows.FindClass(spec.clientClass);
+            if (!found) return {};
             cls = *found;
         }
     }
-    std::string title = pszTitle ? pszTitle : "";
     // The frame starts with no size; it is shown once it has one.
-    HWND frame = CreateWindowInternal(HWND_DESKTOP, 0, Kind::Frame, FrameProc, 0, flStyle, idResources, title, 0, 0, 0,
-                                      0, nullptr);
-    if (!frame) return 0;
+    HWND frame = CreateWindowInternal(HWND_DESKTOP, 0, Kind::Frame, FrameProc, 0, spec.frameStyle, spec.resources,
+                                      spec.title, 0, 0, 0, 0, nullptr);
+    if (!frame) return {};
     {
         std::lock_guard lock(c.mu);
         Window* f = c.windows.Find(frame);
         f->frameFlags = fcf;
-        if (fcf & FCF_ACCELTABLE) f->accelTable = idResources;
-        if (fcf & FCF_ICON) f->iconId = idResources;
+        if (fcf & FCF_ACCELTABLE) f->accelTable = spec.resources;
+        if (fcf & FCF_ICON) f->iconId = spec.resources;
     }
     auto control = [&](ULONG flag, Kind kind, ULONG id, const std::string& text) -> HWND {
         if (!(fcf & flag)) return 0;
@@ -339,34 +330,33 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
         return h;
     };
     control(FCF_SYSMENU, Kind::SysMenu, FID_SYSMENU, "");
-    control(FCF_TITLEBAR, Kind::TitleBar, FID_TITLEBAR, title);
+    control(FCF_TITLEBAR, Kind::TitleBar, FID_TITLEBAR, spec.title);
     control(FCF_MINBUTTON | FCF_MAXBUTTON, Kind::MinMax, FID_MINMAX, "");
     if (HWND menu = control(FCF_MENU, Kind::Menu, FID_MENU, "")) {
         std::lock_guard lock(c.mu);
-        c.windows.Find(menu)->menu.Load(FindMenu(idResources));
+        c.windows.Find(menu)->menu.Load(FindMenu(spec.resources));
     }
     HWND client = 0;
     if (cls.proc) {
-        client = CreateWindowInternal(frame, frame, Kind::Client, cls.proc, cls.style, flStyleClient | WS_VISIBLE,
+        client = CreateWindowInternal(frame, frame, Kind::Client, cls.proc, cls.style, spec.clientStyle | WS_VISIBLE,
                                       FID_CLIENT, "", 0, 0, 0, 0, nullptr);
         if (!client) {
-            WinDestroyWindow(frame);
-            return 0;
+            DestroyWindow(frame);
+            return {};
         }
     }
-    if (phwndClient) *phwndClient = client;
     LayoutFrame(frame);
     UpdateShownState(frame);
-    return frame;
+    return StdWindow{frame, client};
 }
 
-BOOL WinDestroyWindow(HWND hwnd) {
+bool DestroyWindow(HWND hwnd) {
     Core& c = TheCore();
     std::vector<HWND> order;
     {
         std::lock_guard lock(c.mu);
         Window* w = c.windows.Find(hwnd);
-        if (!w || w->destroying) return FALSE;
+        if (!w || w->destroying) return false;
         DestroyTree(hwnd, order);
         // Frame controls parked on the object window go with their frame.
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -396,19 +386,19 @@ BOOL WinDestroyWindow(HWND hwnd) {
         std::lock_guard lock(c.mu);
         for (HWND h : order) c.windows.Free(h);
     }
-    return TRUE;
+    return true;
 }
 
-BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+bool SetWindowPos(HWND hwnd, int x, int y, int cx, int cy, ULONG fl) {
     Core& c = TheCore();
     bool isFrame = false, top = false, sizeChanged = false;
     int oldCx = 0, oldCy = 0;
     {
         std::lock_guard lock(c.mu);
         Window* w = c.windows.Find(hwnd);
-        if (!w) return FALSE;
+        if (!w) return false;
         // The injected refusal is meant for frames, not the dialogs around them.
-        if (w->kind == Kind::Frame && ConsumeFault(Fault::SetWindowPos)) return FALSE;
+        if (w->kind == Kind::Frame && ConsumeFault(Fault::SetWindowPos)) return false;
         top = w->parent == HWND_DESKTOP;
         isFrame = w->kind == Kind::Frame;
         oldCx = w->cx;
@@ -419,8 +409,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
         }
         if (fl & SWP_SIZE) {
             // The lower-left corner stays where it is.
-            w->cx = std::max<LONG>(cx, 0);
-            w->cy = std::max<LONG>(cy, 0);
+            w->cx = std::max(cx, 0);
+            w->cy = std::max(cy, 0);
         }
         sizeChanged = w->cx != oldCx || w->cy != oldCy;
         if (sizeChanged && (w->classStyle & CS_SIZEREDRAW)) w->invalid = true;
@@ -446,61 +436,39 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
     else if (!top && sizeChanged) CallProc(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(cx, cy));
     if (top) UpdateShownState(hwnd);
     c.Wake();
-    return TRUE;
+    return true;
 }
 
-BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
-    if (!pswp) return FALSE;
+std::optional<Placement> PlacementOf(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w) return FALSE;
-    *pswp = SWP{};
-    pswp->hwnd = hwnd;
-    pswp->x = w->x;
-    pswp->y = w->y;
-    pswp->cx = w->cx;
-    pswp->cy = w->cy;
-    if (w->minimized) pswp->fl |= SWP_MINIMIZE;
-    if (w->style & WS_VISIBLE) pswp->fl |= SWP_SHOW;
-    return TRUE;
+    if (!w) return std::nullopt;
+    return Placement{w->x, w->y, w->cx, w->cy, w->minimized, (w->style & WS_VISIBLE) != 0};
 }
 
-BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
-    if (!prclDest) return FALSE;
+bool IsShowing(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w) return FALSE;
-    *prclDest = RECTL{0, 0, w->cx, w->cy};
-    return TRUE;
-}
-
-BOOL WinShowWindow(HWND hwnd, BOOL fShow) { return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE); }
-
-BOOL WinIsWindowVisible(HWND hwnd) {
-    Core& c = TheCore();
-    std::lock_guard lock(c.mu);
-    Window* w = c.windows.Find(hwnd);
-    if (!w) return FALSE;
-    HWND top = TopLevelOfLocked(hwnd);
-    Window* t = c.windows.Find(top);
+    if (!w) return false;
+    Window* t = c.windows.Find(TopLevelOfLocked(hwnd));
     return (w->style & WS_VISIBLE) && t && t->shown;
 }
 
-BOOL WinIsWindow(HAB, HWND hwnd) {
+bool IsLiveWindow(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
     return w && !w->destroying;
 }
 
-BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+bool SetWindowText(HWND hwnd, const std::string& text) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w) return FALSE;
-    w->text = pszText ? pszText : "";
+    if (!w) return false;
+    w->text = text;
     // A frame's or a dialog's text is its title: the title bar shows it.
     if (w->kind == Kind::Frame || w->kind == Kind::Dialog) {
         for (HWND h : w->children)
@@ -512,186 +480,160 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     HWND top = TopLevelOfLocked(hwnd);
     if (!top && w->owner) top = TopLevelOfLocked(w->owner);
     c.Notify(top, w->parent == HWND_DESKTOP || w->kind == Kind::TitleBar ? pmdrv::kText : pmdrv::kControls);
-    return TRUE;
+    return true;
 }
 
-LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
-    if (!pchBuffer || cchBufferMax <= 0) return 0;
-    pchBuffer[0] = '\0';
+std::optional<std::string> WindowText(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w) return 0;
-    std::size_t n = std::min<std::size_t>(w->text.size(), std::size_t(cchBufferMax - 1));
-    std::memcpy(pchBuffer, w->text.data(), n);
-    pchBuffer[n] = '\0';
-    return LONG(n);
+    if (!w) return std::nullopt;
+    return w->text;
 }
 
-HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+HWND ParentOf(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w) return 0;
-    switch (cmd) {
-        case QW_PARENT: return w->parent;
-        case QW_OWNER:
-        case QW_FRAMEOWNER: return w->owner;
-        default: return 0;
-    }
+    return w ? w->parent : 0;
 }
 
-HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+HWND OwnerOf(HWND hwnd) {
+    Core& c = TheCore();
+    std::lock_guard lock(c.mu);
+    Window* w = c.windows.Find(hwnd);
+    return w ? w->owner : 0;
+}
+
+HWND ChildWithId(HWND parent, ULONG id) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     const std::vector<HWND>* list = nullptr;
-    if (hwndParent == HWND_DESKTOP) list = &c.windows.TopLevels();
-    else if (Window* p = c.windows.Find(hwndParent)) list = &p->children;
+    if (parent == HWND_DESKTOP) list = &c.windows.TopLevels();
+    else if (Window* p = c.windows.Find(parent)) list = &p->children;
     if (!list) return 0;
     for (HWND h : *list)
         if (Window* w = c.windows.Find(h); w && w->id == id && !w->destroying) return h;
     return 0;
 }
 
-USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+std::optional<ULONG> WindowId(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w || index != QWS_ID) return 0;
-    return USHORT(w->id);
+    if (!w) return std::nullopt;
+    return w->id;
 }
 
-BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL) {
+bool SetParent(HWND hwnd, HWND newParent) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w || w->parent == HWND_DESKTOP) return FALSE;  // top-levels stay where they are
-    Window* np = nullptr;
-    if (hwndNewParent != HWND_OBJECT) {
-        np = c.windows.Find(hwndNewParent);
-        if (!np || hwndNewParent == hwnd) return FALSE;
-    }
-    if (w->parent == hwndNewParent) return TRUE;
+    if (!w || w->parent == HWND_DESKTOP) return false;  // top-levels stay where they are
+    if (newParent != HWND_OBJECT && (newParent == hwnd || !c.windows.Find(newParent))) return false;
+    if (w->parent == newParent) return true;
     HWND oldTop = TopLevelOfLocked(hwnd);
-    c.windows.Reparent(hwnd, hwndNewParent);
+    c.windows.Reparent(hwnd, newParent);
     HWND newTop = TopLevelOfLocked(hwnd);
     c.Notify(oldTop, pmdrv::kLayout);
     if (newTop != oldTop) c.Notify(newTop, pmdrv::kLayout);
     if (c.windows.Focus() == hwnd && !newTop) c.windows.SetFocus(0);
-    return TRUE;
+    return true;
 }
 
-BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
+bool SetPresParam(HWND hwnd, ULONG id, const std::string& bytes) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w || !pbParam || cbParam == 0 || cbParam > 4096) return FALSE;
-    w->presParams[id] = std::string(static_cast<const char*>(pbParam), cbParam);
-    HWND top = TopLevelOfLocked(hwnd);
-    c.Notify(top, pmdrv::kFonts);
-    return TRUE;
+    if (!w) return false;
+    w->presParams[id] = bytes;
+    c.Notify(TopLevelOfLocked(hwnd), pmdrv::kFonts);
+    return true;
 }
 
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG) {
+std::optional<PresParamValue> FindPresParam(HWND hwnd, ULONG id1, ULONG id2) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w || !pbBuf) return 0;
+    if (!w) return std::nullopt;
     for (ULONG id : {id1, id2}) {
         if (!id) continue;
         auto it = w->presParams.find(id);
-        if (it == w->presParams.end()) continue;
-        ULONG n = std::min<ULONG>(cbBuf, ULONG(it->second.size()));
-        std::memcpy(pbBuf, it->second.data(), n);
-        if (pulId) *pulId = id;
-        return n;
+        if (it != w->presParams.end()) return PresParamValue{id, it->second};
     }
-    return 0;
+    return std::nullopt;
 }
 
-HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
-    if (!pswctl) return 0;
+bool SetWindowListEntry(HWND topLevel, bool listed, const std::string& title) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    Window* w = c.windows.Find(pswctl->hwnd);
-    if (!w || w->parent != HWND_DESKTOP) return 0;
-    w->inWindowList = pswctl->uchVisibility != SWL_INVISIBLE;
-    w->windowListTitle = std::string(pswctl->szSwtitle, strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle));
-    c.Notify(pswctl->hwnd, pmdrv::kText | pmdrv::kIcon);
-    return pswctl->hwnd;
+    Window* w = c.windows.Find(topLevel);
+    if (!w || w->parent != HWND_DESKTOP) return false;
+    w->inWindowList = listed;
+    w->windowListTitle = title;
+    c.Notify(topLevel, pmdrv::kText | pmdrv::kIcon);
+    return true;
 }
 
-HWND WinQueryFocus(HWND) {
+HWND FocusWindow() {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     return c.windows.Find(c.windows.Focus()) ? c.windows.Focus() : 0;
 }
 
-BOOL WinSetFocus(HWND, HWND hwndNewFocus) {
+bool SetFocus(HWND hwnd) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    if (hwndNewFocus == 0 || hwndNewFocus == HWND_DESKTOP) {
+    if (hwnd == 0 || hwnd == HWND_DESKTOP) {
         c.windows.SetFocus(0);
-        return TRUE;
+        return true;
     }
-    if (!c.windows.Find(hwndNewFocus)) return FALSE;
+    if (!c.windows.Find(hwnd)) return false;
     HWND old = c.windows.Focus();
-    c.windows.SetFocus(hwndNewFocus);
-    NoteFocusLocked(hwndNewFocus);
-    c.Notify(TopLevelOfLocked(hwndNewFocus), pmdrv::kFocus);
-    if (old && old != hwndNewFocus) c.Notify(TopLevelOfLocked(old), pmdrv::kFocus);
-    return TRUE;
+    c.windows.SetFocus(hwnd);
+    NoteFocusLocked(hwnd);
+    c.Notify(TopLevelOfLocked(hwnd), pmdrv::kFocus);
+    if (old && old != hwnd) c.Notify(TopLevelOfLocked(old), pmdrv::kFocus);
+    return true;
 }
 
-HWND WinQueryActiveWindow(HWND) {
+HWND ActiveWindow() {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     return c.windows.Find(c.windows.Active()) ? c.windows.Active() : 0;
 }
 
-BOOL WinInvalidateRegion(HWND hwnd, HRGN, BOOL fIncludeChildren) {
+bool Invalidate(HWND hwnd, bool children) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
+        const bool all = hwnd == 0 || hwnd == HWND_DESKTOP;
         std::vector<HWND> targets;
-        if (hwnd == 0 || hwnd == HWND_DESKTOP) targets = c.windows.TopLevels();
+        if (all) targets = c.windows.TopLevels();
         else if (c.windows.Find(hwnd)) targets.push_back(hwnd);
-        else return FALSE;
+        else return false;
         while (!targets.empty()) {
             HWND h = targets.back();
             targets.pop_back();
             Window* w = c.windows.Find(h);
             if (!w) continue;
             w->invalid = true;
-            if (fIncludeChildren || hwnd == 0 || hwnd == HWND_DESKTOP)
-                targets.insert(targets.end(), w->children.begin(), w->children.end());
+            if (children || all) targets.insert(targets.end(), w->children.begin(), w->children.end());
         }
     }
     c.Wake();
-    return TRUE;
+    return true;
 }
 
-BOOL WinInvalidateRect(HWND hwnd, PRECTL, BOOL fIncludeChildren) {
-    return WinInvalidateRegion(hwnd, 0, fIncludeChildren);
-}
-
-BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+bool EnableWindow(HWND hwnd, bool enable) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     Window* w = c.windows.Find(hwnd);
-    if (!w) return FALSE;
-    if (fEnable) w->style &= ~WS_DISABLED;
+    if (!w) return false;
+    if (enable) w->style &= ~WS_DISABLED;
     else w->style |= WS_DISABLED;
     c.Notify(TopLevelOfLocked(hwnd), pmdrv::kControls | pmdrv::kEnabled);
-    return TRUE;
+    return true;
 }
 
-LONG WinQuerySysValue(HWND, LONG iSysValue) {
-    Core& c = TheCore();
-    if (!c.driver || !c.driverOpen) return 0;
-    switch (iSysValue) {
-        case SV_CXSCREEN: return c.driver->ScreenWidth();
-        case SV_CYSCREEN: return c.driver->ScreenHeight();
-        default: return 0;
-    }
-}
+}  // namespace pm
