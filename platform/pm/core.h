@@ -28,6 +28,7 @@
 
 #include "platform/driver/driver.h"
 #include "platform/pm.h"
+#include "platform/pm/draw.h"
 #include "platform/pm/loop.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/queue.h"
@@ -39,34 +40,6 @@
 namespace pm {
 
 using model::Kind;
-
-struct Bitmap {
-    int cx = 0, cy = 0;
-    std::vector<Rgb> pixels;  // bottom row first
-    // 1 where the image shows its background (palette entry 0), which
-    // DBM_TRANSPARENT leaves out; as pixels.
-    std::vector<std::uint8_t> background;
-};
-
-struct Pointer {
-    LONG systemId = 0;  // SPTR_* or 0 for a resource image
-    ULONG resourceId = 0;
-    int size = 32;  // the image size chosen for the display when loaded
-};
-// The pointer size for a display: 40 x 40 from 1024 x 768 up, else 32 x 32.
-int PointerSizeFor(int screenWidth, int screenHeight);
-
-struct PresentationSpace {
-    HWND hwnd = 0;
-    HWND topLevel = 0;
-    bool paint = false;  // from WinBeginPaint
-    POINTL current{0, 0};
-    LONG color = CLR_DEFAULT;
-    // What this space changed since it was made, in its top-level's surface;
-    // handed to the driver once, when the space is released.
-    HWND damageTop = 0;
-    PixelRect damage;
-};
 
 // ---------------------------------------------------------------- the layer
 // The layer: the window table (handles, windows, classes, focus, the modal
@@ -159,8 +132,5 @@ void NoteFocusLocked(HWND control);
 void InstallCloseSignals();
 void RemoveCloseSignals();
 bool TakeCloseSignalLocked(QMSG& q);
-
-// Pointers (draw.cpp).
-bool PointerImageLocked(HPOINTER h, model::ImageInfo& out);
 
 }  // namespace pm
