@@ -32,6 +32,7 @@
 #include "platform/pm/loop.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/queue.h"
+#include "platform/pm/resources.h"
 #include "platform/pm/surface.h"
 #include "platform/pm/testing.h"
 #include "platform/pm/window.h"
@@ -103,14 +104,7 @@ bool IsRadioButton(const Window& w);
 std::vector<MenuNode> SystemMenuLocked(const Window& frame);
 bool SystemCommandEnabledLocked(const Window& frame, USHORT sc);
 
-// Resources (resources.cpp).
-const RESOURCEMODULE* ProgramResources();
-const DLGTEMPLATEDEF* FindDialogTemplate(ULONG id);
-const MENUDEF* FindMenu(ULONG id);
-const ACCELTABLEDEF* FindAccelTable(ULONG id);
-const IMAGEDEF* FindImage(ULONG id, int preferredSize = 32);
-// Decodes an image to ARGB, top row first.
-bool DecodeImage(const IMAGEDEF& image, std::vector<std::uint32_t>& argb);
+// The CLR_* colours.
 Rgb ColorIndexToRgb(LONG color);
 
 // Test support (testing.cpp): faults on demand, the log of texts drawn.

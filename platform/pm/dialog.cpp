@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/pm/dialog.h"
+
 #include "platform/pm/core.h"
 #include "platform/pm/text.h"
 
@@ -97,7 +99,7 @@ ULONG RunModal(HWND dialog, HWND ownerTop, bool systemModal) {
         if (Window* w = c.windows.Find(dialog)) w->style |= WS_VISIBLE;
     }
     DisableForModal(dialog, systemModal, ownerTop, +1);
-    WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
+    SetWindowPos(dialog, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE);
     ULONG result = DID_ERROR;
     for (;;) {
         {
@@ -116,7 +118,7 @@ ULONG RunModal(HWND dialog, HWND ownerTop, bool systemModal) {
         std::lock_guard lock(c.mu);
         c.windows.RemoveModal(dialog);
     }
-    WinDestroyWindow(dialog);
+    DestroyWindow(dialog);
     ActivateAfterModal(ownerTop, activeBefore);
     return result;
 }
@@ -139,7 +141,7 @@ void FocusFirstTabStop(HWND dialog) {
             if (focusable && !target) target = h;
         }
     }
-    if (target) WinSetFocus(HWND_DESKTOP, target);
+    if (target) SetFocus(target);
 }
 
 HWND CreateControl(HWND dialog, const DLGCONTROLDEF& def, int offsetX, int offsetY) {
@@ -250,10 +252,10 @@ MRESULT MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             }
         }
         // Esc on a box without a Cancel button answers with its only button.
-        WinDismissDlg(hwnd, hasButton ? id : first);
+        DismissDialog(hwnd, hasButton ? id : first);
         return 0;
     }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    return DefaultDialogProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
@@ -290,7 +292,7 @@ void ClickButton(HWND control) {
         NoteFocusLocked(control);
     }
     if (push) PostInternal(dialog, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
-    else if (notify) WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPFROMHWND(control));
+    else if (notify) SendMsg(dialog, WM_CONTROL, MPFROM2SHORT(id, BN_CLICKED), MPFROMHWND(control));
 }
 
 // Messages every control and frame control understands.
@@ -364,14 +366,10 @@ MRESULT ControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-}  // namespace pm
-
-using namespace pm;
-
-ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
+ULONG RunDialog(HWND owner, PFNWP proc, ULONG templateId, PVOID createParams) {
     Core& c = TheCore();
-    const DLGTEMPLATEDEF* t = FindDialogTemplate(idDlg);
-    if (!t || !pfnDlgProc) return DID_ERROR;
+    const DLGTEMPLATEDEF* t = FindDialogTemplate(templateId);
+    if (!t || !proc) return DID_ERROR;
     {
         std::lock_guard lock(c.mu);
         if (!c.hmq) return DID_ERROR;
@@ -384,23 +382,22 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
     HWND ownerTop = 0;
     {
         std::lock_guard lock(c.mu);
-        if (hwndOwner && c.windows.Find(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
+        if (owner && c.windows.Find(owner)) ownerTop = TopLevelOfLocked(owner);
         // Without FS_SCREENALIGN the position counts from the owner's corner.
-        if (!(t->style & FS_SCREENALIGN) && hwndOwner && c.windows.Find(hwndOwner)) {
+        if (!(t->style & FS_SCREENALIGN) && owner && c.windows.Find(owner)) {
             int sx, sy;
-            ScreenPositionLocked(hwndOwner, sx, sy);
+            ScreenPositionLocked(owner, sx, sy);
             x += sx;
             y += sy;
         }
     }
     // A dialog that would open off the screen is moved onto it.
-    int sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const int sw = ScreenWidth(), sh = ScreenHeight();
     if (sw > 0 && sh > 0) {
         x = std::clamp(x, 0, std::max(0, sw - cx));
         y = std::clamp(y, 0, std::max(0, sh - cy));
     }
-    (void)hwndParent;
-    HWND dlg = CreateWindowInternal(HWND_DESKTOP, hwndOwner, Kind::Dialog, pfnDlgProc, 0, t->style & ~WS_VISIBLE, idDlg,
+    HWND dlg = CreateWindowInternal(HWND_DESKTOP, owner, Kind::Dialog, proc, 0, t->style & ~WS_VISIBLE, templateId,
                                     t->title ? t->title : "", x, y, cx, cy, nullptr);
     if (!dlg) return DID_ERROR;
     {
@@ -422,16 +419,17 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
                 w->presParams[PP_FONTNAMESIZE] = std::string(t->font) + '\0';
     }
     AddTitleBar(dlg, t->font);
-    MRESULT keepFocus = CallProc(dlg, WM_INITDLG, 0, MPFROMP(pCreateParams));
+    MRESULT keepFocus = CallProc(dlg, WM_INITDLG, 0, MPFROMP(createParams));
     if (!keepFocus) FocusFirstTabStop(dlg);
     bool systemModal;
     {
-        std::lock_guard lock(c.mu);
+        std::unique_lock lock(c.mu);
         Window* d = c.windows.Find(dlg);
         if (!d) return DID_ERROR;
         if (d->dismissed) {
             ULONG r = d->result;
-            WinDestroyWindow(dlg);
+            lock.unlock();
+            DestroyWindow(dlg);
             return r;
         }
         systemModal = d->systemModal;
@@ -439,68 +437,63 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
     return RunModal(dlg, ownerTop, systemModal);
 }
 
-BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+bool DismissDialog(HWND dialog, ULONG result) {
     Core& c = TheCore();
     {
         std::lock_guard lock(c.mu);
-        Window* d = c.windows.Find(hwndDlg);
-        if (!d || !d->isDialog) return FALSE;
+        Window* d = c.windows.Find(dialog);
+        if (!d || !d->isDialog) return false;
         d->dismissed = true;
-        d->result = usResult;
+        d->result = result;
         d->style &= ~WS_VISIBLE;
     }
-    UpdateShownState(hwndDlg);
+    UpdateShownState(dialog);
     c.Wake();
-    return TRUE;
+    return true;
 }
 
-MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM) {
+MRESULT DefaultDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM) {
     switch (msg) {
-        case WM_COMMAND: WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1)); return 0;
+        case WM_COMMAND: DismissDialog(dialog, SHORT1FROMMP(mp1)); return 0;
         case WM_CLOSE:
-            PostInternal(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            PostInternal(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             return 0;
         case WM_SYSCOMMAND:
             if (SHORT1FROMMP(mp1) == SC_CLOSE)
-                PostInternal(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+                PostInternal(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             return 0;
         case WM_INITDLG: return FALSE;
         default: return 0;
     }
 }
 
-BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
-    HWND h = WinWindowFromID(hwndDlg, idItem);
-    if (!h) return FALSE;
-    BOOL ok = WinSetWindowText(h, pszText);
+bool SetControlText(HWND dialog, ULONG id, const std::string& text) {
+    HWND h = ChildWithId(dialog, id);
+    if (!h || !SetWindowText(h, text)) return false;
     // A dialog procedure may run a long step without returning to the loop;
     // show the new text now.
     Core& c = TheCore();
-    if (ok && c.driver && c.driverOpen && c.IsMainThread()) c.driver->Flush();
-    return ok;
+    if (c.driver && c.driverOpen && c.IsMainThread()) c.driver->Flush();
+    return true;
 }
 
-ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText) {
-    if (pszText && lMaxText > 0) pszText[0] = '\0';
-    HWND h = WinWindowFromID(hwndDlg, idItem);
-    if (!h) return 0;
-    return ULONG(WinQueryWindowText(h, lMaxText, pszText));
+std::optional<std::string> ControlText(HWND dialog, ULONG id) {
+    HWND h = ChildWithId(dialog, id);
+    if (!h) return std::nullopt;
+    return WindowText(h);
 }
 
-MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    HWND h = WinWindowFromID(hwndDlg, idItem);
-    if (!h) return 0;
-    return WinSendMsg(h, msg, mp1, mp2);
+MRESULT SendToControl(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    HWND h = ChildWithId(dialog, id);
+    return h ? SendMsg(h, msg, mp1, mp2) : 0;
 }
 
-ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle) {
+ULONG MessageBox(HWND owner, const std::string& message, const std::string& caption, ULONG id, ULONG style) {
     Core& c = TheCore();
     if (!c.IsMainThread()) {
         // Boxes belong to the main thread; the worker waits for the answer.
-        std::string text = pszText ? pszText : "", caption = pszCaption ? pszCaption : "";
         ULONG result = MBID_ERROR;
-        RunOnMainThread(
-            [&] { result = WinMessageBox(hwndParent, hwndOwner, text.c_str(), caption.c_str(), idWindow, flStyle); });
+        RunOnMainThread([&] { result = MessageBox(owner, message, caption, id, style); });
         return result;
     }
     {
@@ -512,7 +505,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         const char* text;
     };
     std::vector<ButtonDef> buttons;
-    switch (flStyle & 0x000F) {
+    switch (style & 0x000F) {
         case MB_OKCANCEL: buttons = {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}}; break;
         case MB_RETRYCANCEL: buttons = {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}}; break;
         case MB_ABORTRETRYIGNORE:
@@ -526,10 +519,9 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     }
     // Layout from the text's size: icon on the left, text beside it, buttons
     // centred below.
-    std::string message = pszText ? pszText : "";
     text::FontSpec font = text::ParseFontNameSize("9.System Proportional");
     text::Metrics m = text::GetMetrics(font);
-    const int sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    const int sw = ScreenWidth(), sh = ScreenHeight();
     std::vector<std::string> lines = WrapMessage(font, message);
     int textWidth = 0;
     for (const std::string& l : lines) textWidth = std::max(textWidth, text::MeasureText(font, l.data(), l.size()));
@@ -539,13 +531,12 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     textWidth += textWidth / 16 + 4;
     if (sw > 240) textWidth = std::min(textWidth, sw - 120);
     const int pad = 14, iconSize = 32, buttonW = 80, buttonH = 26, gap = 10;
-    const bool hasIcon = (flStyle & MB_ICONMASK) != 0;
+    const bool hasIcon = (style & MB_ICONMASK) != 0;
     int lineH = std::max(m.height, 14);
     int textHeight = int(lines.size()) * lineH;
     int contentW = (hasIcon ? iconSize + pad : 0) + textWidth;
     int buttonsW = int(buttons.size()) * buttonW + int(buttons.size() - 1) * gap;
     // The title bar shows the caption whole, in the default font.
-    const std::string caption = pszCaption ? pszCaption : "";
     int titleW = text::MeasureText(text::FontSpec{}, caption.data(), caption.size());
     int clientW = std::max({contentW, buttonsW, titleW, 180}) + 2 * pad;
     // A caption too long for the screen is cut by the title bar instead.
@@ -555,8 +546,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     const int b = model::kBorder;
     int cx = clientW + 2 * b, cy = clientH + 2 * b + model::kTitleBarHeight;
     int x = std::max(0, (sw - cx) / 2), y = std::max(0, (sh - cy) / 2);
-    HWND box = CreateWindowInternal(HWND_DESKTOP, hwndOwner, Kind::Dialog, MessageBoxProc, 0, 0, idWindow,
-                                    pszCaption ? pszCaption : "", x, y, cx, cy, nullptr);
+    HWND box = CreateWindowInternal(HWND_DESKTOP, owner, Kind::Dialog, MessageBoxProc, 0, 0, id,
+                                    caption, x, y, cx, cy, nullptr);
     if (!box) return MBID_ERROR;
     HWND ownerTop = 0;
     {
@@ -564,16 +555,16 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         Window* d = c.windows.Find(box);
         d->isDialog = true;
         d->modal = true;
-        d->systemModal = flStyle & MB_SYSTEMMODAL;
-        d->messageBoxStyle = flStyle | kMessageBoxMarker;
+        d->systemModal = style & MB_SYSTEMMODAL;
+        d->messageBoxStyle = style | kMessageBoxMarker;
         d->frameFlags = FCF_TITLEBAR | FCF_BORDER;
-        if (hwndOwner && hwndOwner != HWND_DESKTOP && c.windows.Find(hwndOwner)) ownerTop = TopLevelOfLocked(hwndOwner);
+        if (owner && owner != HWND_DESKTOP && c.windows.Find(owner)) ownerTop = TopLevelOfLocked(owner);
     }
     AddTitleBar(box, nullptr);
     int top = b + clientH - pad;
     if (hasIcon) {
         LONG sptr = SPTR_ICONINFORMATION;
-        switch (flStyle & MB_ICONMASK) {
+        switch (style & MB_ICONMASK) {
             case MB_WARNING: sptr = SPTR_ICONWARNING; break;
             case MB_ICONHAND: sptr = SPTR_ICONERROR; break;
             case MB_ICONQUESTION: sptr = SPTR_ICONQUESTION; break;
@@ -603,5 +594,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
         bx += buttonW + gap;
     }
     FocusFirstTabStop(box);
-    return RunModal(box, ownerTop, flStyle & MB_SYSTEMMODAL);
+    return RunModal(box, ownerTop, style & MB_SYSTEMMODAL);
 }
+
+}  // namespace pm

@@ -66,6 +66,26 @@ std::vector<std::string> LibraryCandidates(const std::string& name);
 // gives it.  False when no help instance serves the window.
 bool ContextHelp(HWND topLevel);
 
+// ---------------------------------------------------------------- instances
+// A help instance serves the frame it is associated with (and the dialogs it
+// owns) from its library and help table.
+struct InstanceSpec {
+    std::string title;    // of the help window
+    std::string library;  // the library's file name
+    // The program's help table, by resource id; nothing for none.
+    std::optional<ULONG> helpTable;
+    bool foreignHelpTable = false;  // a table named otherwise: refused
+};
+struct NewInstance {
+    HWND instance = 0;  // 0 when no instance could be made
+    ULONG error = 0;    // 0 or an HMERR_ code; an instance that failed is still made
+};
+NewInstance CreateInstance(const InstanceSpec& spec);
+// Associates the instance with a top-level (0: with none); false for an
+// instance without its library or a window that is no top-level.
+bool Associate(HWND instance, HWND topLevel);
+bool DestroyInstance(HWND instance);
+
 // Tests run from their own folders: they name where the library lies.
 // An empty list goes back to the program's own places.
 void SetLibraryFolders(std::vector<std::string> folders);

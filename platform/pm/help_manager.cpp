@@ -150,7 +150,9 @@ HWND InstanceFor(HWND topLevel) {
     return 0;
 }
 
-HWND ClientOf(HWND frame) { return WinWindowFromID(frame, FID_CLIENT); }
+USHORT IdOf(HWND hwnd) { return USHORT(WindowId(hwnd).value_or(0)); }
+
+HWND ClientOf(HWND frame) { return ChildWithId(frame, FID_CLIENT); }
 
 // Tells the program that a panel its help table or a link names is missing.
 void ReportError(HWND instance, ULONG code) {
@@ -161,7 +163,7 @@ void ReportError(HWND instance, ULONG code) {
         auto it = m.instances.find(instance);
         if (it != m.instances.end()) frame = it->second.frame;
     }
-    if (HWND client = frame ? ClientOf(frame) : 0) WinSendMsg(client, HM_ERROR, MPFROMLONG(code), 0);
+    if (HWND client = frame ? ClientOf(frame) : 0) SendMsg(client, HM_ERROR, MPFROMLONG(code), 0);
 }
 
 // Shows a location of an instance; 0 or an HMERR_ code.
@@ -190,13 +192,13 @@ USHORT ExtendedPanel(HWND instance, HWND topLevel) {
         if (it == m.instances.end()) return 0;
         table = it->second.helpTable;
     }
-    if (const HELPTABLEENTRYDEF* e = TableEntry(table, WinQueryWindowUShort(topLevel, QWS_ID))) return e->extendedPanel;
+    if (const HELPTABLEENTRYDEF* e = TableEntry(table, IdOf(topLevel))) return e->extendedPanel;
     return 0;
 }
 
 // The active window if it gets help from this instance, else the frame.
 HWND ActiveFor(HWND instance) {
-    HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+    HWND active = ActiveWindow();
     if (active && InstanceFor(active) == instance) return active;
     HelpManager& m = H();
     std::lock_guard lock(m.mu);
@@ -232,11 +234,11 @@ MRESULT HelpInstanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 frame = m.instances[hwnd].frame;
             }
             HWND client = ClientOf(frame);
-            USHORT panel = client ? SHORT1FROMMP(WinSendMsg(client, HM_QUERY_KEYS_HELP, 0, 0)) : 0;
+            USHORT panel = client ? SHORT1FROMMP(SendMsg(client, HM_QUERY_KEYS_HELP, 0, 0)) : 0;
             return panel ? ShowPanel(hwnd, panel) : HMERR_NO_KEYS_HELP;
         }
         case HM_HELP_INDEX: return Show(hwnd, Location{HelpView::Page::Index, 0, {}});
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default: return DefaultWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -318,12 +320,12 @@ bool ContextHelp(HWND topLevel) {
         std::lock_guard lock(m.mu);
         table = m.instances[instance].helpTable;
     }
-    const HELPTABLEENTRYDEF* e = TableEntry(table, WinQueryWindowUShort(topLevel, QWS_ID));
+    const HELPTABLEENTRYDEF* e = TableEntry(table, IdOf(topLevel));
     if (!e) return true;  // no entry: no help of its own
     USHORT panel = 0;
-    HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (focus && focus != topLevel && WinQueryWindow(focus, QW_PARENT) == topLevel)
-        panel = SubtablePanel(e->subtable, WinQueryWindowUShort(focus, QWS_ID));
+    HWND focus = FocusWindow();
+    if (focus && focus != topLevel && ParentOf(focus) == topLevel)
+        panel = SubtablePanel(e->subtable, IdOf(focus));
     ShowOrReport(instance, panel ? panel : e->extendedPanel);
     return true;
 }
@@ -485,7 +487,7 @@ void MenuItemHelp(HWND frame, USHORT item) {
         std::lock_guard lock(m.mu);
         table = m.instances[instance].helpTable;
     }
-    const HELPTABLEENTRYDEF* e = TableEntry(table, WinQueryWindowUShort(frame, QWS_ID));
+    const HELPTABLEENTRYDEF* e = TableEntry(table, IdOf(frame));
     if (!e) return;
     USHORT panel = SubtablePanel(e->subtable, item);
     ShowOrReport(instance, panel ? panel : e->extendedPanel);
@@ -493,73 +495,47 @@ void MenuItemHelp(HWND frame, USHORT item) {
 
 }  // namespace input
 
-}  // namespace pm
+namespace help {
 
-using namespace pm;
-
-HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
-    if (!phinit) return 0;
-    if (phinit->cb < sizeof(HELPINIT)) {
-        phinit->ulReturnCode = HMERR_INVALID_INIT;
-        return 0;
-    }
-    {
-        Core& c = TheCore();
-        std::lock_guard lock(c.mu);
-        if (!hab || hab != c.hab) {
-            phinit->ulReturnCode = HMERR_INVALID_INIT;
-            return 0;
-        }
-    }
+NewInstance CreateInstance(const InstanceSpec& spec) {
     Instance inst;
-    inst.title = phinit->pszHelpWindowTitle ? phinit->pszHelpWindowTitle : "";
+    inst.title = spec.title;
     ULONG rc = 0;
-    auto table = reinterpret_cast<std::uintptr_t>(phinit->phtHelpTable);
-    if (table) {
-        // Only tables of the program's own resources, named by id.
-        if ((table & 0xFFFF0000u) != 0xFFFF0000u || (table >> 32) != 0 || phinit->hmodHelpTableModule != 0 ||
-            !HelpTableExists(ULONG(table & 0xFFFF)))
-            rc = HMERR_NO_HELP_TABLE;
-        else inst.helpTable = ULONG(table & 0xFFFF);
-    }
-    if (!rc) rc = LoadLibrary(phinit->pszHelpLibraryName ? phinit->pszHelpLibraryName : "", inst.library);
+    if (spec.foreignHelpTable || (spec.helpTable && !HelpTableExists(*spec.helpTable))) rc = HMERR_NO_HELP_TABLE;
+    else if (spec.helpTable) inst.helpTable = *spec.helpTable;
+    if (!rc) rc = LoadLibrary(spec.library, inst.library);
     HWND hwnd = CreateWindowInternal(HWND_OBJECT, 0, Kind::Unknown, HelpInstanceProc, 0, 0, 0, "", 0, 0, 0, 0, nullptr);
-    if (!hwnd) {
-        phinit->ulReturnCode = HMERR_INVALID_INIT;
-        return 0;
-    }
+    if (!hwnd) return NewInstance{0, HMERR_INVALID_INIT};
     {
         HelpManager& m = H();
         std::lock_guard lock(m.mu);
         m.instances[hwnd] = std::move(inst);
     }
-    // A failed instance is still returned, so that it can be destroyed.
-    phinit->ulReturnCode = rc;
-    return hwnd;
+    return NewInstance{hwnd, rc};
 }
 
-BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
+bool Associate(HWND instance, HWND topLevel) {
     HelpManager& m = H();
-    if (hwndApp) {
+    if (topLevel) {
         Core& c = TheCore();
         std::lock_guard lock(c.mu);
-        Window* w = c.windows.Find(hwndApp);
-        if (!w || w->parent != HWND_DESKTOP) return FALSE;
+        Window* w = c.windows.Find(topLevel);
+        if (!w || w->parent != HWND_DESKTOP) return false;
     }
     std::lock_guard lock(m.mu);
-    auto it = m.instances.find(hwndHelpInstance);
-    if (it == m.instances.end() || !it->second.library) return FALSE;
-    it->second.frame = hwndApp;
-    return TRUE;
+    auto it = m.instances.find(instance);
+    if (it == m.instances.end() || !it->second.library) return false;
+    it->second.frame = topLevel;
+    return true;
 }
 
-BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
+bool DestroyInstance(HWND instance) {
     bool hidden = false;
     {
         HelpManager& m = H();
         std::lock_guard lock(m.mu);
-        if (!m.instances.erase(hwndHelpInstance)) return FALSE;
-        if (m.shownFor == hwndHelpInstance) {
+        if (!m.instances.erase(instance)) return false;
+        if (m.shownFor == instance) {
             hidden = m.visible;
             m.shownFor = 0;
             m.visible = false;
@@ -568,7 +544,11 @@ BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
             ++m.serial;
         }
     }
-    WinDestroyWindow(hwndHelpInstance);
+    DestroyWindow(instance);
     if (hidden) TellDriver();
-    return TRUE;
+    return true;
 }
+
+}  // namespace help
+
+}  // namespace pm

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/pm/resources.h"
+
 #include "platform/pm/core.h"
 
 namespace pm {
@@ -102,29 +104,19 @@ Rgb ColorIndexToRgb(LONG color) {
     }
 }
 
-}  // namespace pm
+void RegisterResources(const RESOURCEMODULE* module) { g_module.store(module); }
 
-using namespace pm;
-
-void PmRegisterResources(const RESOURCEMODULE* module) { g_module.store(module); }
-
-void PmRegisterResourceProvider(const RESOURCEMODULE* (*provider)()) {
+void RegisterResourceProvider(const RESOURCEMODULE* (*provider)()) {
     g_provider.store(provider);
     g_module.store(nullptr);
 }
 
-LONG WinLoadString(HAB, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {
-    if (!pchBuffer || cchMax <= 0) return 0;
-    pchBuffer[0] = '\0';
+std::optional<std::string> FindString(ULONG id) {
     const RESOURCEMODULE* m = ProgramResources();
-    if (hmod != 0 || !m) return 0;
-    for (ULONG i = 0; i < m->stringCount; ++i) {
-        if (m->strings[i].id != id || !m->strings[i].text) continue;
-        std::size_t len = std::strlen(m->strings[i].text);
-        if (len > std::size_t(cchMax - 1)) len = std::size_t(cchMax - 1);
-        std::memcpy(pchBuffer, m->strings[i].text, len);
-        pchBuffer[len] = '\0';
-        return LONG(len);
-    }
-    return 0;
+    if (!m) return std::nullopt;
+    for (ULONG i = 0; i < m->stringCount; ++i)
+        if (m->strings[i].id == id && m->strings[i].text) return std::string(m->strings[i].text);
+    return std::nullopt;
 }
+
+}  // namespace pm

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/pm/core.h"
+#include "platform/pm/dialog.h"
 
 namespace pm {
 namespace {
@@ -105,12 +106,12 @@ USHORT MenuItemAttr(HWND frame, USHORT id, USHORT mask) {
 }
 
 std::string ControlText(HWND dialog, ULONG id) {
-    char buf[1024];
-    WinQueryDlgItemText(dialog, id, sizeof buf, buf);
-    return buf;
+    // As a program reads it into a buffer of 1024.
+    const std::string text = pm::ControlText(dialog, id).value_or("");
+    return std::string(text.c_str()).substr(0, 1023);
 }
 
-bool ControlChecked(HWND dialog, ULONG id) { return WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0) != 0; }
+bool ControlChecked(HWND dialog, ULONG id) { return pm::SendToControl(dialog, id, BM_QUERYCHECK, 0, 0) != 0; }
 
 HWND Focus() { return pm::FocusWindow(); }
 
