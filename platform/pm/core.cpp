@@ -1,6 +1,7 @@
 // The connection, the message queue, the loop and the timers.
 #include "platform/pm/core.h"
 #include "platform/pm/dialog.h"
+#include "platform/pm/profile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -79,7 +80,7 @@ HAB Initialize() {
     c.mainThread = std::this_thread::get_id();
     // A settings file that could not be read is kept aside by the profile
     // store; the user hears of it in a box of ours.
-    PrfSetNoticeHandler([](const char* message) {
+    profile::SetNoticeHandler([](const char* message) {
         MessageBox(HWND_DESKTOP, message, "Settings", 0, MB_OK | MB_WARNING | MB_MOVEABLE);
     });
     c.hab = c.windows.AddHandle(HandleType::Anchor, &c);

@@ -546,8 +546,8 @@ ULONG MessageBox(HWND owner, const std::string& message, const std::string& capt
     const int b = model::kBorder;
     int cx = clientW + 2 * b, cy = clientH + 2 * b + model::kTitleBarHeight;
     int x = std::max(0, (sw - cx) / 2), y = std::max(0, (sh - cy) / 2);
-    HWND box = CreateWindowInternal(HWND_DESKTOP, owner, Kind::Dialog, MessageBoxProc, 0, 0, id,
-                                    caption, x, y, cx, cy, nullptr);
+    HWND box = CreateWindowInternal(HWND_DESKTOP, owner, Kind::Dialog, MessageBoxProc, 0, 0, id, caption, x, y, cx, cy,
+                                    nullptr);
     if (!box) return MBID_ERROR;
     HWND ownerTop = 0;
     {

@@ -79,8 +79,8 @@ public:
         PixelRect inked;
         {
             std::lock_guard slock(surface_->Mutex());
-            inked = text::DrawTextLocked(*surface_, ToSurface(clip_), x * k_, y * k_, font, s.data(), s.size(), color,
-                                         k_);
+            inked =
+                text::DrawTextLocked(*surface_, ToSurface(clip_), x * k_, y * k_, font, s.data(), s.size(), color, k_);
         }
         Changed(ToSurface(PixelRect{x, y - m.descent, x + width + 1, y + m.ascent + 1}).Union(inked));
         return width;
@@ -150,9 +150,9 @@ private:
     PresentationSpace* ps_;
     Window* top_;
     Surface* surface_;
-    int k_;              // the surface's pixels per program pixel
+    int k_;                // the surface's pixels per program pixel
     int dx_ = 0, dy_ = 0;  // the window's origin in the top-level, in program pixels
-    PixelRect clip_;     // the window's visible part, in program pixels
+    PixelRect clip_;       // the window's visible part, in program pixels
 };
 
 HPS CreateSpace(HWND hwnd, bool paint) {

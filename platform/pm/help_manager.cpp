@@ -324,8 +324,7 @@ bool ContextHelp(HWND topLevel) {
     if (!e) return true;  // no entry: no help of its own
     USHORT panel = 0;
     HWND focus = FocusWindow();
-    if (focus && focus != topLevel && ParentOf(focus) == topLevel)
-        panel = SubtablePanel(e->subtable, IdOf(focus));
+    if (focus && focus != topLevel && ParentOf(focus) == topLevel) panel = SubtablePanel(e->subtable, IdOf(focus));
     ShowOrReport(instance, panel ? panel : e->extendedPanel);
     return true;
 }

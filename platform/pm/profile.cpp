@@ -1,4 +1,4 @@
-// The profile functions: a handle table over profile files on disk.
+// The profile's engine (profile.h): a handle table over profile files on disk.
 //
 // Each handle keeps an in-memory copy of its file for reads, refreshed when a
 // stat shows the file changed (another handle or process wrote it).  Writes
@@ -8,7 +8,7 @@
 // The lock is waited for at most kLockWait, so a copy of the program that is
 // stopped while it holds the lock never freezes another.
 #include "platform/pm/core.h"
-#include "platform/pm/profile_api.h"
+#include "platform/pm/profile.h"
 #include "platform/pm/profile_store.h"
 #include "platform/pm/text.h"
 
@@ -134,8 +134,6 @@ Profile* lookup(HINI hini) {
     if (!slot.profile || slot.generation != (hini >> kIndexBits)) return nullptr;
     return slot.profile.get();
 }
-
-bool validName(PCSZ s) { return s && *s; }
 
 int openNoFifoWait(const std::string& path, int flags, mode_t mode = 0) {
     int fd;
@@ -445,21 +443,7 @@ bool save(Profile& p, const std::vector<Change>& changes, Notices& notices) {
     return saveFailed(p, why, notices);
 }
 
-// One change (value null: delete): saved at once, or kept for the open update.
-bool writeValue(HINI hini, PCSZ app, PCSZ key, const std::string_view* value) {
-    if (!validName(app) || !validName(key)) return false;
-    Call call;
-    Profile* p = lookup(hini);
-    if (!p) return false;
-    Change change{app, key, value ? std::optional<std::string>(*value) : std::nullopt};
-    if (p->updates > 0) {
-        p->pending.push_back(std::move(change));
-        return true;
-    }
-    return save(*p, {std::move(change)}, call.notices);
-}
-
-std::string absolutePath(PCSZ name) {
+std::string absolutePath(const std::string& name) {
     if (name[0] == '/') return name;
     std::string cwd;
     std::vector<char> buf(512);
@@ -472,31 +456,12 @@ std::string absolutePath(PCSZ name) {
     return cwd + name;
 }
 
-// Value bytes as a C text: up to the first NUL.
-std::string_view asText(const std::string& v) {
-    const std::size_t nul = v.find('\0');
-    return std::string_view(v).substr(0, nul);
-}
-
-LONG leadingNumber(std::string_view v) {
-    std::size_t i = 0;
-    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
-    long long n = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
-        if (n <= LLONG_MAX / 100) n = n * 10 + (v[i] - '0');
-    if (negative) n = -n;
-    if (n > INT32_MAX) return INT32_MAX;
-    if (n < INT32_MIN) return INT32_MIN;
-    return static_cast<LONG>(n);
-}
-
 }  // namespace
 
-HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
-    if (!validName(pszFileName)) return NULLHANDLE;
-    const std::string given = absolutePath(pszFileName);
+namespace pm::profile {
+
+HINI Open(const std::string& fileName) {
+    const std::string given = absolutePath(fileName);
     if (given.empty()) return NULLHANDLE;
 
     // Create it now, so a file we could never use fails here and not later.
@@ -551,102 +516,77 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
     return (slot.generation << kIndexBits) | static_cast<std::uint32_t>(index + 1);
 }
 
-BOOL PrfCloseProfile(HINI hini) {
+bool Close(HINI hini) {
     Call call;
     Profile* p = lookup(hini);
-    if (!p) return FALSE;
+    if (!p) return false;
     // An update left open is not lost.
     if (!p->pending.empty()) save(*p, p->pending, call.notices);
     Slot& slot = g_slots[(hini & kIndexMask) - 1];
     slot.profile.reset();
     slot.generation = (slot.generation + 1) & kGenerationMask;
     if (slot.generation == 0) slot.generation = 1;
-    return TRUE;
+    return true;
 }
 
-ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer, ULONG cchBufferMax) {
-    if (!validName(pszApp) || !validName(pszKey) || !pBuffer || cchBufferMax == 0) return 0;
+bool Query(HINI hini, const std::string& app, const std::string& key, std::optional<std::string>& value) {
     Call call;
     Profile* p = lookup(hini);
-    if (!p) return 0;
+    if (!p) return false;
     refresh(*p, call.notices);
-    const std::string* v = p->doc.find(pszApp, pszKey);
-    const std::string_view text = v ? asText(*v) : std::string_view(pszDefault ? pszDefault : "");
-    const std::size_t n = std::min<std::size_t>(text.size(), cchBufferMax - 1);
-    auto* out = static_cast<char*>(pBuffer);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-    return static_cast<ULONG>(n + 1);
+    const std::string* v = p->doc.find(app, key);
+    value = v ? std::optional<std::string>(*v) : std::nullopt;
+    return true;
 }
 
-LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault) {
-    if (!validName(pszApp) || !validName(pszKey)) return sDefault;
+// One change (no value: delete): saved at once, or kept for the open update.
+bool Write(HINI hini, const std::string& app, const std::string& key, std::optional<std::string_view> value) {
     Call call;
     Profile* p = lookup(hini);
-    if (!p) return sDefault;
-    refresh(*p, call.notices);
-    const std::string* v = p->doc.find(pszApp, pszKey);
-    return v ? leadingNumber(*v) : sDefault;
+    if (!p) return false;
+    Change change{app, key, value ? std::optional<std::string>(*value) : std::nullopt};
+    if (p->updates > 0) {
+        p->pending.push_back(std::move(change));
+        return true;
+    }
+    return save(*p, {std::move(change)}, call.notices);
 }
 
-BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
-    if (!pszData) return writeValue(hini, pszApp, pszKey, nullptr);
-    const std::string_view value(pszData);
-    return writeValue(hini, pszApp, pszKey, &value);
-}
-
-BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pData, ULONG cbData) {
-    if (!pData) return writeValue(hini, pszApp, pszKey, nullptr);
-    if (cbData > PRF_MAX_VALUE) return FALSE;
-    const std::string_view value(static_cast<const char*>(pData), cbData);
-    return writeValue(hini, pszApp, pszKey, &value);
-}
-
-BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
-    if (!validName(pszApp) || !validName(pszKey) || !pulReqLen) return FALSE;
+bool BeginUpdate(HINI hini) {
     Call call;
     Profile* p = lookup(hini);
-    if (!p) return FALSE;
-    refresh(*p, call.notices);
-    const std::string* v = p->doc.find(pszApp, pszKey);
-    if (!v) return FALSE;
-    *pulReqLen = static_cast<ULONG>(v->size());
-    return TRUE;
-}
-
-BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferLen) {
-    if (!validName(pszApp) || !validName(pszKey) || !pBuffer || !pulBufferLen) return FALSE;
-    Call call;
-    Profile* p = lookup(hini);
-    if (!p) return FALSE;
-    refresh(*p, call.notices);
-    const std::string* v = p->doc.find(pszApp, pszKey);
-    if (!v) return FALSE;
-    const std::size_t n = std::min<std::size_t>(v->size(), *pulBufferLen);
-    std::memcpy(pBuffer, v->data(), n);
-    *pulBufferLen = static_cast<ULONG>(n);
-    return n == v->size() ? TRUE : FALSE;
-}
-
-BOOL PrfBeginUpdate(HINI hini) {
-    Call call;
-    Profile* p = lookup(hini);
-    if (!p) return FALSE;
+    if (!p) return false;
     ++p->updates;
-    return TRUE;
+    return true;
 }
 
-BOOL PrfEndUpdate(HINI hini) {
+bool EndUpdate(HINI hini) {
     Call call;
     Profile* p = lookup(hini);
-    if (!p || p->updates == 0) return FALSE;
-    if (--p->updates > 0) return TRUE;
+    if (!p || p->updates == 0) return false;
+    if (--p->updates > 0) return true;
     std::vector<Change> changes;
     changes.swap(p->pending);
     return changes.empty() || save(*p, changes, call.notices);
 }
 
-void PrfSetNoticeHandler(void (*handler)(const char* messageCp437)) {
+void SetNoticeHandler(void (*handler)(const char* messageCp437)) {
     const std::lock_guard<std::mutex> lock(g_mutex);
     g_noticeHandler = handler;
 }
+
+LONG LeadingNumber(std::string_view v) {
+    std::size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+    long long n = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+        if (n <= LLONG_MAX / 100) n = n * 10 + (v[i] - '0');
+    if (negative) n = -n;
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return static_cast<LONG>(n);
+}
+
+}  // namespace pm::profile
