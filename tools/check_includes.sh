@@ -6,7 +6,9 @@
 #     platform/pmtypes.h come with the first three, never on their own);
 #   * platform/pm and platform/cp include no FLTK, no X11 and no driver but the
 #     driver interface; cp includes nothing of pm; nothing in platform/
-#     includes the program.
+#     includes the program;
+#   * the API's functions (platform/pm/api/) reach the window layer through its
+#     engines' headers only, never its state (core.h, window_table.h, queue.h).
 # Usage: check_includes.sh <source root>.  Prints each offending line, fails if any.
 set -uo pipefail
 root="${1:?source root}"
@@ -65,6 +67,12 @@ while IFS= read -r line; do
   esac
   if [[ "$where" == platform/cp/* && "$inner" == platform/pm* ]]; then
     report "$where" "cp includes the window layer ($inner)"
+  fi
+  if [[ "$where" == platform/pm/api/* ]]; then
+    case "$inner" in
+      platform/pm/core.h | platform/pm/window_table.h | platform/pm/queue.h)
+        report "$where" "the API reaches into the engine's state ($inner); call the engine's functions" ;;
+    esac
   fi
 done < <(includes platform/pm platform/cp platform/*.h)
 

@@ -289,11 +289,11 @@ MRESULT DefaultWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
     }
 }
 
-bool RegisterWindowClass(const WindowClass& cls) {
+bool RegisterWindowClass(const std::string& name, PFNWP proc, ULONG style, ULONG windowData) {
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
     if (ConsumeFault(Fault::RegisterClass)) return false;
-    c.windows.RegisterClass(cls);
+    c.windows.RegisterClass(WindowClass{name, proc, style, windowData});
     return true;
 }
 

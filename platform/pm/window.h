@@ -15,13 +15,11 @@
 
 namespace pm {
 
-struct WindowClass;
-
 // What the default window procedure does: WM_CLOSE ends the loop.
 MRESULT DefaultWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// False when the class was refused.
-bool RegisterWindowClass(const WindowClass& cls);
+// Registers (or registers again) a class of windows; false when refused.
+bool RegisterWindowClass(const std::string& name, PFNWP proc, ULONG style, ULONG windowData);
 
 // A frame with the controls its FCF_ flags ask for and, with a client class
 // registered, a client.

@@ -17,11 +17,13 @@ expect "platform/pm/window.cpp:1: the window layer includes <FL/Fl_Window.H>"
 expect "platform/pm/window.cpp:3: includes the driver platform/driver/fltk/toplevel.h"
 expect "platform/pm/window.cpp:4: the platform includes the program (shell/shell.h)"
 expect "platform/cp/paths.cpp:1: cp includes the window layer"
+expect "platform/pm/api/window_api.cpp:2: the API reaches into the engine's state (platform/pm/core.h)"
 refuse "shell/window.cpp:4:"
 refuse "shell/window.cpp:5:"
 refuse "shell/window.cpp:7:"
 refuse "shell/window.cpp:8:"
 refuse "platform/pm/window.cpp:2:"
 refuse "platform/cp/paths.cpp:2:"
-[[ $(grep -c . <<<"$out") -eq 7 ]] || { echo "FAIL: expected exactly 7 reports"; fail=1; }
+refuse "platform/pm/api/window_api.cpp:1:"
+[[ $(grep -c . <<<"$out") -eq 8 ]] || { echo "FAIL: expected exactly 8 reports"; fail=1; }
 exit $fail

@@ -5,7 +5,6 @@
 
 #include "platform/pm/loop.h"
 #include "platform/pm/window.h"
-#include "platform/pm/window_table.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
     if (!pm::IsAnchor(hab) || !pszClassName || !*pszClassName || !pfnWndProc) return FALSE;
-    return pm::RegisterWindowClass(pm::WindowClass{pszClassName, pfnWndProc, flStyle, cbWindowData});
+    return pm::RegisterWindowClass(pszClassName, pfnWndProc, flStyle, cbWindowData);
 }
 
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,

@@ -1,0 +1,2 @@
+#include "platform/pm/window.h"
+#include "platform/pm/core.h"
