@@ -297,23 +297,23 @@ bool RegisterWindowClass(const std::string& name, PFNWP proc, ULONG style, ULONG
     return true;
 }
 
-StdWindow CreateStdWindow(const StdWindowSpec& spec) {
+HWND CreateStdWindow(const StdWindowSpec& spec, HWND* clientOut) {
     Core& c = TheCore();
     const ULONG fcf = spec.frameFlags;
     WindowClass cls;
     {
         std::lock_guard lock(c.mu);
-        if (ConsumeFault(Fault::CreateStdWindow)) return {};
+        if (ConsumeFault(Fault::CreateStdWindow)) return 0;
         if (!spec.clientClass.empty()) {
             const WindowClass* found = c.windows.FindClass(spec.clientClass);
-            if (!found) return {};
+            if (!found) return 0;
             cls = *found;
         }
     }
     // The frame starts with no size; it is shown once it has one.
     HWND frame = CreateWindowInternal(HWND_DESKTOP, 0, Kind::Frame, FrameProc, 0, spec.frameStyle, spec.resources,
                                       spec.title, 0, 0, 0, 0, nullptr);
-    if (!frame) return {};
+    if (!frame) return 0;
     {
         std::lock_guard lock(c.mu);
         Window* f = c.windows.Find(frame);
@@ -342,12 +342,13 @@ StdWindow CreateStdWindow(const StdWindowSpec& spec) {
                                       FID_CLIENT, "", 0, 0, 0, 0, nullptr);
         if (!client) {
             DestroyWindow(frame);
-            return {};
+            return 0;
         }
     }
+    if (clientOut) *clientOut = client;
     LayoutFrame(frame);
     UpdateShownState(frame);
-    return StdWindow{frame, client};
+    return frame;
 }
 
 bool DestroyWindow(HWND hwnd) {

@@ -31,12 +31,10 @@ struct StdWindowSpec {
     ULONG clientStyle = 0;
     ULONG resources = 0;  // the id of its menu, accelerators and icon
 };
-struct StdWindow {
-    HWND frame = 0;
-    HWND client = 0;
-};
-// Nothing (frame 0) when the class is unknown or a window could not be made.
-StdWindow CreateStdWindow(const StdWindowSpec& spec);
+// The frame, or 0 when the class is unknown or a window could not be made.
+// *client (if given) names the client (0 for none) as soon as it exists,
+// before the frame's layout sends it WM_SIZE and it is shown.
+HWND CreateStdWindow(const StdWindowSpec& spec, HWND* client);
 
 // Destroys the window with all it holds; false when it is gone or going.
 bool DestroyWindow(HWND hwnd);

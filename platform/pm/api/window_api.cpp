@@ -39,9 +39,7 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     spec.title = pszTitle ? pszTitle : "";
     spec.clientStyle = flStyleClient;
     spec.resources = idResources;
-    const pm::StdWindow made = pm::CreateStdWindow(spec);
-    if (phwndClient) *phwndClient = made.client;
-    return made.frame;
+    return pm::CreateStdWindow(spec, phwndClient);
 }
 
 BOOL WinDestroyWindow(HWND hwnd) { return pm::DestroyWindow(hwnd); }
