@@ -81,6 +81,30 @@ TEST_F(Dialogs, EscapeCancelsAndTheDefaultProcedureDismissesWithTheCommand) {
     EXPECT_EQ(pmtest::UnansweredModals(), 1);
 }
 
+// A procedure may dismiss its dialog before it is shown: the dialog never
+// comes up, is destroyed (its procedure hears WM_DESTROY, with the layer free
+// to be called) and the result is what it was dismissed with.
+MRESULT DismissAtInitProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    g_dlgLog.push_back(Seen{hwnd, msg, mp1, mp2});
+    if (msg == WM_INITDLG) WinDismissDlg(hwnd, 77);
+    if (msg == WM_DESTROY) {
+        EXPECT_EQ(WinQueryWindowUShort(hwnd, QWS_ID), USHORT(kDialogId));
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, ADialogDismissedWhileItStartsIsNeverShownAndGoes) {
+    HWND client;
+    MakeFrame(0xCA17, &client);
+    g_dlgLog.clear();
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client, DismissAtInitProc, 0, kDialogId, nullptr), 77u);
+    EXPECT_TRUE(pmtest::Modals().empty());
+    ASSERT_FALSE(g_dlgLog.empty());
+    const HWND dlg = g_dlgLog.front().hwnd;
+    EXPECT_EQ(g_dlgLog.back().msg, ULONG(WM_DESTROY));
+    EXPECT_FALSE(WinIsWindow(hab, dlg));
+}
+
 TEST_F(Dialogs, AltAndAnUnderlinedLetterPressThatButton) {
     HWND client;
     MakeFrame(0xCA17, &client);
