@@ -3,9 +3,12 @@
 //
 // Every program gets an Xvfb of its own; all run at the same time; after a
 // warm-up each is measured for the same window: its own CPU and its X
-// server's (perf's task-clock, or /proc when perf is missing), wake-ups a
-// second (context switches of all its threads), RSS and PSS, threads, and the
-// time from exec to its first mapped window and to its first planet frame.
+// server's (perf's task-clock, or /proc when perf is missing), context
+// switches a second of all its threads, and of those the times a thread went
+// to sleep and was woken (preemptions left out), RSS, PSS and private dirty
+// memory, threads, and the time from exec to its first mapped window and to
+// its first planet frame.  fltk-min, an idle window on the same toolkit as
+// Vandrel, shows the memory any such program starts from.
 // Two runs, the second in the opposite launch order.  It prints figures and
 // fails only when a program could not be started or died.
 //
@@ -44,7 +47,7 @@ double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 // ---------------------------------------------------------------- what runs
 struct Program {
     std::string name;
-    std::string kind;  // vandrel, floor, wmmemload, conky
+    std::string kind;  // vandrel, floor, fltkmin (memory only), wmmemload, conky
     std::vector<std::string> argv;
     std::vector<std::pair<std::string, std::string>> profile;  // vandrel only
     int speed = 500;                                           // the tick it is compared at
@@ -81,6 +84,7 @@ std::vector<Program> AllPrograms() {
         v("stats-off", {{"StatsOn", "0"}}),
         Program{"floor500", "floor", {floorExe, "500"}, {}, 500, true},
         Program{"floor259", "floor", {floorExe, "259"}, {}, 259, true},
+        Program{"fltk-min", "fltkmin", {FLTK_MIN_PATH}, {}, 1000, false},
         Program{"wmmemload", "wmmemload", {"wmmemload", "-w", "-i", "1"}, {}, 1000, false},
         Program{"conky", "conky", {"conky", "-q", "-c", CONKY_CONF}, {}, 1000, false},
     };
@@ -302,21 +306,60 @@ long Rollup(pid_t pid, const char* key) {
     return -1;
 }
 
-// Time slices each live thread has run (schedstat's third figure), by thread.
-std::map<long, unsigned long long> Slices(pid_t pid) {
+// One counter of each live thread, by thread: the time slices it has run
+// (schedstat's third figure), or the times it went to sleep and was woken
+// again (status's voluntary_ctxt_switches; a preemption is not counted).
+enum class Counter { Slices, Sleeps };
+std::map<long, unsigned long long> PerThread(pid_t pid, Counter which) {
     std::map<long, unsigned long long> out;
     std::string dir = "/proc/" + std::to_string(pid) + "/task";
     DIR* dd = opendir(dir.c_str());
     if (!dd) return out;
     while (dirent* e = readdir(dd)) {
         if (e->d_name[0] == '.') continue;
-        std::istringstream in(ReadFile(dir + "/" + e->d_name + "/schedstat"));
-        unsigned long long run, wait, slices;
-        if (in >> run >> wait >> slices) out[std::atol(e->d_name)] = slices;
+        const std::string task = dir + "/" + e->d_name;
+        if (which == Counter::Slices) {
+            std::istringstream in(ReadFile(task + "/schedstat"));
+            unsigned long long run, wait, slices;
+            if (in >> run >> wait >> slices) out[std::atol(e->d_name)] = slices;
+        } else {
+            std::istringstream in(ReadFile(task + "/status"));
+            std::string line;
+            const std::string key = "voluntary_ctxt_switches:";
+            while (std::getline(in, line))
+                if (line.rfind(key, 0) == 0) out[std::atol(e->d_name)] = std::stoull(line.substr(key.size()));
+        }
     }
     closedir(dd);
     return out;
 }
+
+// A counter summed over the measured window, threads that came and went
+// included: a first look, the last look, and what the threads that ended
+// had counted by their last look.
+struct ThreadCounts {
+    explicit ThreadCounts(Counter c) : which(c) {}
+    Counter which;
+    std::map<long, unsigned long long> first, last;
+    unsigned long long lost = 0;
+    void Start(pid_t pid) { first = last = PerThread(pid, which); }
+    void Look(pid_t pid) {
+        auto now = PerThread(pid, which);
+        for (const auto& [tid, n] : last)
+            if (!now.count(tid)) lost += n - (first.count(tid) ? first[tid] : 0);
+        for (const auto& [tid, n] : now)
+            if (!last.count(tid) && !first.count(tid)) first[tid] = 0;
+        last = now;
+    }
+    unsigned long long Total() {
+        unsigned long long n = lost;
+        for (const auto& [tid, s] : last) n += s - (first.count(tid) ? first[tid] : 0);
+        return n;
+    }
+    double OfThread(long tid) {
+        return first.count(tid) && last.count(tid) ? double(last[tid] - first[tid]) : -1;
+    }
+};
 
 // ---------------------------------------------------------------- perf
 bool HavePerf() {
@@ -353,7 +396,8 @@ struct Result {
     double own = -1, x = -1;  // CPU seconds per 120 s
     double wakeups = -1;      // per second, all threads
     double mainWakeups = -1;  // per second, the main thread alone
-    long rssKb = -1, pssKb = -1;
+    double sleeps = -1;       // per second, all threads: wake-ups from sleep only
+    long rssKb = -1, pssKb = -1, dirtyKb = -1;
     long threads = -1, maxThreads = -1;
     bool died = false;
 };
@@ -367,8 +411,8 @@ struct Running {
     pid_t perfOwn = -1, perfX = -1;
     std::string perfOwnFile, perfXFile;
     double cpu0 = 0, xcpu0 = 0;
-    std::map<long, unsigned long long> slices0, slicesLast;
-    unsigned long long slicesLost = 0;  // of threads gone during the window
+    ThreadCounts slices{Counter::Slices};
+    ThreadCounts sleeps{Counter::Sleeps};
     long maxThreads = 0;
 };
 
@@ -392,7 +436,8 @@ std::vector<Result> RunOnce(const std::vector<const Program*>& order, double war
     for (Running& r : all) {
         r.cpu0 = ProcCpu(r.pid);
         r.xcpu0 = ProcCpu(r.x.pid);
-        r.slices0 = r.slicesLast = Slices(r.pid);
+        r.slices.Start(r.pid);
+        r.sleeps.Start(r.pid);
         if (!perf) continue;
         char secs[32];
         std::snprintf(secs, sizeof secs, "%.3f", seconds);
@@ -411,19 +456,19 @@ std::vector<Result> RunOnce(const std::vector<const Program*>& order, double war
         std::this_thread::sleep_for(std::chrono::seconds(1));
         for (Running& r : all) {
             r.maxThreads = std::max(r.maxThreads, StatusField(r.pid, "Threads:"));
-            auto now = Slices(r.pid);
-            for (const auto& [tid, n] : r.slicesLast)
-                if (!now.count(tid)) r.slicesLost += n - (r.slices0.count(tid) ? r.slices0[tid] : 0);
-            for (const auto& [tid, n] : now)
-                if (!r.slicesLast.count(tid) && !r.slices0.count(tid)) r.slices0[tid] = 0;
-            r.slicesLast = now;
+            r.slices.Look(r.pid);
+            r.sleeps.Look(r.pid);
         }
     }
     const double elapsed = MsSince(t0) / 1000;
 
     // Memory of every program first: stopping one changes the others' PSS.
-    std::vector<std::pair<long, long>> memory;
-    for (Running& r : all) memory.emplace_back(Rollup(r.pid, "Rss:"), Rollup(r.pid, "Pss:"));
+    struct Memory {
+        long rss, pss, dirty;
+    };
+    std::vector<Memory> memory;
+    for (Running& r : all)
+        memory.push_back({Rollup(r.pid, "Rss:"), Rollup(r.pid, "Pss:"), Rollup(r.pid, "Private_Dirty:")});
     std::vector<Result> out;
     for (std::size_t i = 0; i < all.size(); ++i) {
         Running& r = all[i];
@@ -441,14 +486,14 @@ std::vector<Result> RunOnce(const std::vector<const Program*>& order, double war
         if (own.switches >= 0) {
             res.wakeups = own.switches / seconds;
         } else {
-            unsigned long long n = r.slicesLost;
-            for (const auto& [tid, s] : r.slicesLast) n += s - (r.slices0.count(tid) ? r.slices0[tid] : 0);
-            res.wakeups = double(n) / elapsed;
+            res.wakeups = double(r.slices.Total()) / elapsed;
         }
-        if (r.slices0.count(r.pid) && r.slicesLast.count(r.pid))
-            res.mainWakeups = double(r.slicesLast[r.pid] - r.slices0[r.pid]) / elapsed;
-        res.rssKb = memory[i].first;
-        res.pssKb = memory[i].second;
+        const double mainSlices = r.slices.OfThread(r.pid);
+        if (mainSlices >= 0) res.mainWakeups = mainSlices / elapsed;
+        res.sleeps = double(r.sleeps.Total()) / elapsed;
+        res.rssKb = memory[i].rss;
+        res.pssKb = memory[i].pss;
+        res.dirtyKb = memory[i].dirty;
         res.threads = StatusField(r.pid, "Threads:");
         res.maxThreads = r.maxThreads;
         out.push_back(res);
@@ -470,16 +515,16 @@ std::string Fixed(double v, int decimals) {
 }
 
 void PrintTable(const std::vector<Result>& rs) {
-    std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s\n", "program", "own", "X", "own+X", "wakeups/s", "main",
-                "RSS MB", "PSS MB", "threads", "mapped", "planet");
-    std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s\n", "", "s/120s", "s/120s", "s/120s", "all", "thread",
-                "", "", "end/max", "ms", "ms");
+    const char* row = "%-10s %7s %7s %7s %10s %6s %8s %7s %7s %7s %8s %9s %9s%s\n";
+    std::printf(row, "program", "own", "X", "own+X", "switches/s", "main", "sleeps/s", "RSS MB", "PSS MB", "dirty",
+                "threads", "mapped", "planet", "");
+    std::printf(row, "", "s/120s", "s/120s", "s/120s", "all", "thread", "all", "", "", "MB", "end/max", "ms", "ms", "");
     for (const Result& r : rs) {
         std::string th = r.threads < 0 ? "-" : std::to_string(r.threads) + "/" + std::to_string(r.maxThreads);
-        std::printf("%-10s %7s %7s %7s %9s %6s %7s %7s %8s %9s %9s%s\n", r.name.c_str(), Fixed(r.own, 3).c_str(),
-                    Fixed(r.x, 3).c_str(), Fixed(r.own + r.x, 3).c_str(), Fixed(r.wakeups, 1).c_str(),
-                    Fixed(r.mainWakeups, 1).c_str(), Fixed(r.rssKb / 1024.0, 1).c_str(),
-                    Fixed(r.pssKb / 1024.0, 2).c_str(), th.c_str(), Fixed(r.start.mapped, 1).c_str(),
+        std::printf(row, r.name.c_str(), Fixed(r.own, 3).c_str(), Fixed(r.x, 3).c_str(), Fixed(r.own + r.x, 3).c_str(),
+                    Fixed(r.wakeups, 1).c_str(), Fixed(r.mainWakeups, 1).c_str(), Fixed(r.sleeps, 1).c_str(),
+                    Fixed(r.rssKb / 1024.0, 1).c_str(), Fixed(r.pssKb / 1024.0, 2).c_str(),
+                    Fixed(r.dirtyKb / 1024.0, 2).c_str(), th.c_str(), Fixed(r.start.mapped, 1).c_str(),
                     Fixed(r.start.planet, 1).c_str(), r.died ? "  DIED" : "");
     }
 }
@@ -490,10 +535,18 @@ const Result* Find(const std::vector<Result>& rs, const std::string& name) {
     return nullptr;
 }
 
+// A difference with its sign, "-" when either side is missing.
+std::string Difference(double a, double b) {
+    if (a < 0 || b < 0) return "-";
+    return (a < b ? "-" : "") + Fixed(std::fabs(a - b), 1);
+}
+
 void PrintRatios(const std::vector<Result>& rs, const std::vector<Program>& programs) {
     const Result* wm = Find(rs, "wmmemload");
     const Result* conky = Find(rs, "conky");
-    std::printf("\n%-10s %12s %12s %12s %16s %16s\n", "Vandrel", "/ floor", "/ wmmemload", "/ conky", "wakeups - floor",
+    const char* row = "%-10s %10s %12s %9s %17s %15s %13s\n";
+    std::printf("\n");
+    std::printf(row, "Vandrel", "/ floor", "/ wmmemload", "/ conky", "switches - floor", "sleeps - floor",
                 "main - floor");
     for (const Program& p : programs) {
         if (p.kind != "vandrel") continue;
@@ -503,12 +556,9 @@ void PrintRatios(const std::vector<Result>& rs, const std::vector<Program>& prog
         auto ratio = [&](const Result* o) {
             return o && o->own + o->x > 0 ? Fixed((v->own + v->x) / (o->own + o->x), 2) : std::string("-");
         };
-        std::string dw = fl ? Fixed(std::fabs(v->wakeups - fl->wakeups), 1) : "-";
-        if (fl && v->wakeups < fl->wakeups) dw = "-" + dw;
-        const std::string dm = fl && v->mainWakeups >= 0 ? Fixed(std::fabs(v->mainWakeups - fl->mainWakeups), 1) : "-";
-        std::printf("%-10s %12s %12s %12s %16s %16s\n", p.name.c_str(), ratio(fl).c_str(), ratio(wm).c_str(),
-                    ratio(conky).c_str(), dw.c_str(),
-                    ((fl && v->mainWakeups < fl->mainWakeups ? "-" : "") + dm).c_str());
+        auto diff = [&](double Result::*field) { return fl ? Difference(v->*field, fl->*field) : "-"; };
+        std::printf(row, p.name.c_str(), ratio(fl).c_str(), ratio(wm).c_str(), ratio(conky).c_str(),
+                    diff(&Result::wakeups).c_str(), diff(&Result::sleeps).c_str(), diff(&Result::mainWakeups).c_str());
     }
 }
 
@@ -522,16 +572,16 @@ double Median(std::vector<double> v) {
 // Start-up alone: each program started n times on a quiet X server of its own.
 bool Startups(const std::vector<Program>& programs, int n) {
     std::printf("start-up, median of %d (min-max), ms from exec; memory alone 3 s after the last start:\n", n);
-    std::printf("%-10s %18s %18s %18s %7s %7s %7s\n", "program", "to mapped", "to planet", "dialog to planet", "RSS MB",
-                "PSS MB", "private");
+    const char* row = "%-10s %18s %18s %18s %7s %7s %7s %7s\n";
+    std::printf(row, "program", "to mapped", "to planet", "dialog to planet", "RSS MB", "PSS MB", "private", "dirty");
     bool ok = true;
     for (const Program& p : programs) {
-        if (p.name != "defaults" && p.kind != "floor" && p.kind != "wmmemload" && p.kind != "conky") continue;
+        if (p.name != "defaults" && p.kind == "vandrel") continue;
         if (p.name == "floor259") continue;
         Xvfb x = StartXvfb();
         if (x.pid <= 0) return false;
         std::vector<double> mapped, planet, after;
-        std::vector<long> alone{-1, -1, -1};
+        std::vector<long> alone{-1, -1, -1, -1};
         for (int i = 0; i < n; ++i) {
             std::string dir = MakeDir(p);
             StartTimes t;
@@ -544,7 +594,7 @@ bool Startups(const std::vector<Program>& programs, int n) {
                 // Alone on the machine's memory, a few seconds in.
                 std::this_thread::sleep_for(std::chrono::seconds(3));
                 alone = {Rollup(pid, "Rss:"), Rollup(pid, "Pss:"),
-                         Rollup(pid, "Private_Clean:") + Rollup(pid, "Private_Dirty:")};
+                         Rollup(pid, "Private_Clean:") + Rollup(pid, "Private_Dirty:"), Rollup(pid, "Private_Dirty:")};
             }
             Stop(pid);
             RemoveDir(dir);
@@ -558,9 +608,9 @@ bool Startups(const std::vector<Program>& programs, int n) {
                 if (d >= 0) lo = std::min(lo, d), hi = std::max(hi, d);
             return Fixed(m, 1) + " (" + Fixed(lo, 0) + "-" + Fixed(hi, 0) + ")";
         };
-        std::printf("%-10s %18s %18s %18s %7s %7s %7s\n", p.name.c_str(), cell(mapped).c_str(), cell(planet).c_str(),
-                    cell(after).c_str(), Fixed(alone[0] / 1024.0, 1).c_str(), Fixed(alone[1] / 1024.0, 2).c_str(),
-                    Fixed(alone[2] / 1024.0, 2).c_str());
+        std::printf(row, p.name.c_str(), cell(mapped).c_str(), cell(planet).c_str(), cell(after).c_str(),
+                    Fixed(alone[0] / 1024.0, 1).c_str(), Fixed(alone[1] / 1024.0, 2).c_str(),
+                    Fixed(alone[2] / 1024.0, 2).c_str(), Fixed(alone[3] / 1024.0, 2).c_str());
         std::fflush(stdout);
     }
     return ok;
