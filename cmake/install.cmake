@@ -80,6 +80,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # It draws its text with these faces (any one will do).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-dejavu-core")
+# The alarm tune's sound library, loaded when a note is played; without it
+# the tune is silent.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2t64 | libasound2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
