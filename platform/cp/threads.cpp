@@ -1,13 +1,14 @@
 // Threads: detached POSIX threads, started at once, ids from a counter; and
 // the event semaphores that long-lived workers sleep on between runs.
 #include <dlfcn.h>
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -114,13 +115,43 @@ void DosExit(ULONG action, ULONG result) {
 // ---------------------------------------------------------------------------
 namespace {
 
+// The state is kept under the mutex; a waiter sleeps on the futex word
+// `changes`, which every post and close bumps, so a post between its look
+// and its sleep is never lost.  A post that finds no one asleep makes no
+// system call, and one that wakes a sleeper makes one.
 struct EventSem {
   std::mutex m;
-  std::condition_variable cv;
+  std::atomic<std::uint32_t> changes{0};
+  int sleepers = 0;
   bool open = false;
   ULONG posts = 0;
   std::uint16_t generation = 1;
 };
+
+void WakeAll(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Sleeps while the word still holds `seen`, for at most `left` (none: no
+// limit); returns on a change, a signal or the time running out.
+void SleepOn(std::atomic<std::uint32_t>& word, std::uint32_t seen, const std::chrono::nanoseconds* left) {
+  timespec ts{};
+  if (left != nullptr) {
+    ts.tv_sec = static_cast<time_t>(left->count() / 1000000000);
+    ts.tv_nsec = static_cast<long>(left->count() % 1000000000);
+  }
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen,
+          left != nullptr ? &ts : nullptr, nullptr, 0);
+}
+
+// Tells the sleepers, after the state's lock is let go: a sleeper woken
+// under it would only run into the lock.
+void Changed(EventSem& s, std::unique_lock<std::mutex>& lock) {
+  s.changes.fetch_add(1, std::memory_order_release);
+  const bool anyone = s.sleepers > 0;
+  lock.unlock();
+  if (anyone) WakeAll(s.changes);
+}
 
 // Slots are never freed, only reused under a new generation: a thread still
 // waiting on a closed semaphore wakes on a live object, and a stale handle
@@ -173,39 +204,46 @@ APIRET DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG, BOOL fState) {
 APIRET DosCloseEventSem(HEV hev) {
   EventSem* s = FindSem(hev);
   if (s == nullptr) return ERROR_INVALID_HANDLE;
-  std::lock_guard lock(s->m);
+  std::unique_lock lock(s->m);
   if (!s->open) return ERROR_INVALID_HANDLE;
   s->open = false;
-  s->cv.notify_all();
+  Changed(*s, lock);
   return NO_ERROR;
 }
 
 APIRET DosPostEventSem(HEV hev) {
   EventSem* s = FindSem(hev);
   if (s == nullptr) return ERROR_INVALID_HANDLE;
-  bool already;
-  {
-    std::lock_guard lock(s->m);
-    if (!s->open) return ERROR_INVALID_HANDLE;
-    already = s->posts > 0;
-    if (s->posts < 0xFFFF) ++s->posts;
-  }
-  // Told after the lock is let go: a waiter woken under it would only run
-  // into the lock and sleep once more.  Slots are never freed, so s stays.
-  s->cv.notify_one();
+  std::unique_lock lock(s->m);
+  if (!s->open) return ERROR_INVALID_HANDLE;
+  const bool already = s->posts > 0;
+  if (s->posts < 0xFFFF) ++s->posts;
+  // Every waiter is released: it is an event, not a count.  Slots are never
+  // freed, so s stays valid after the lock is let go.
+  Changed(*s, lock);
   return already ? ERROR_ALREADY_POSTED : NO_ERROR;
 }
 
 APIRET DosWaitEventSem(HEV hev, ULONG ulTimeout) {
   EventSem* s = FindSem(hev);
   if (s == nullptr) return ERROR_INVALID_HANDLE;
+  using Steady = std::chrono::steady_clock;
+  const bool forever = ulTimeout == SEM_INDEFINITE_WAIT;
+  const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(forever ? 0 : ulTimeout);
   std::unique_lock lock(s->m);
   const std::uint16_t generation = s->generation;
-  auto ready = [&] { return s->posts > 0 || !s->open || s->generation != generation; };
-  if (ulTimeout == SEM_INDEFINITE_WAIT) {
-    s->cv.wait(lock, ready);
-  } else if (!s->cv.wait_for(lock, std::chrono::milliseconds(ulTimeout), ready)) {
-    return ERROR_TIMEOUT;
+  while (s->posts == 0 && s->open && s->generation == generation) {
+    std::chrono::nanoseconds left{0};
+    if (!forever) {
+      left = deadline - Steady::now();
+      if (left <= std::chrono::nanoseconds::zero()) return ERROR_TIMEOUT;
+    }
+    const std::uint32_t seen = s->changes.load(std::memory_order_acquire);
+    ++s->sleepers;
+    lock.unlock();
+    SleepOn(s->changes, seen, forever ? nullptr : &left);
+    lock.lock();
+    --s->sleepers;
   }
   return s->open && s->generation == generation ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
