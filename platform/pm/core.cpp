@@ -234,6 +234,7 @@ HWND FirstInvalid(Core& c, HWND h) {
 // Runs on every pass of the loop, so it walks the tree without allocating.
 bool TakePaint(QMSG& q) {
     Core& c = TheCore();
+    if (!c.windows.AnyInvalid()) return false;
     for (HWND top : c.windows.TopLevels()) {
         while (HWND h = FirstInvalid(c, top)) {
             c.windows.Find(h)->invalid = false;
@@ -246,6 +247,7 @@ bool TakePaint(QMSG& q) {
             return true;
         }
     }
+    c.windows.NoneInvalid();
     return false;
 }
 

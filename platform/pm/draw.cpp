@@ -9,8 +9,10 @@
 #include "platform/pm/draw.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "platform/pm/core.h"
 #include "platform/pm/text.h"
@@ -22,7 +24,10 @@ namespace {
 PresentationSpace* FindPs(HPS hps) {
     return static_cast<PresentationSpace*>(TheCore().windows.FindHandle(hps, HandleType::PresentationSpace));
 }
-Bitmap* FindBitmap(HBITMAP h) { return static_cast<Bitmap*>(TheCore().windows.FindHandle(h, HandleType::Bitmap)); }
+const Bitmap* FindBitmap(HBITMAP h) {
+    auto* handle = static_cast<BitmapHandle*>(TheCore().windows.FindHandle(h, HandleType::Bitmap));
+    return handle ? handle->bitmap.get() : nullptr;
+}
 Pointer* FindPointer(HPOINTER h) { return static_cast<Pointer*>(TheCore().windows.FindHandle(h, HandleType::Pointer)); }
 
 // The presentation space's default font: no call selects another.
@@ -282,45 +287,97 @@ std::optional<TextExtent> MeasureText(HPS hps, const std::string& s) {
 }
 
 // ---------------------------------------------------------------- bitmaps
+namespace {
+
+// The image at cx x cy, bottom row first, with its background marks.
+std::shared_ptr<const Bitmap> Decode(const IMAGEDEF& img, int cx, int cy) {
+    std::vector<std::uint32_t> argb;
+    DecodeImage(img, argb);
+    auto bm = std::make_shared<Bitmap>();
+    bm->cx = cx;
+    bm->cy = cy;
+    bm->pixels.resize(std::size_t(cx) * cy);
+    bm->background.resize(bm->pixels.size());
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) {
+            const int sx = x * img.cx / cx, sy = (cy - 1 - y) * img.cy / cy;
+            const std::size_t from = std::size_t(sy) * img.cx + sx, to = std::size_t(y) * cx + x;
+            bm->pixels[to] = argb[from] & 0xFFFFFF;
+            bm->background[to] = (img.pixels[from] & 0x0F) == 0;
+        }
+    return bm;
+}
+
+// The pictures decoded last, the least recently loaded making room: enough
+// for a planet's frames both ways and the stars behind them.
+class PictureCache {
+public:
+    std::shared_ptr<const Bitmap> Get(const IMAGEDEF& img, int cx, int cy) {
+        std::lock_guard lock(mu_);
+        ++clock_;
+        Entry* oldest = &entries_[0];
+        for (Entry& e : entries_) {
+            if (e.picture && e.image == &img && e.pixels == img.pixels && e.palette == img.palette && e.cx == cx &&
+                e.cy == cy) {
+                e.used = clock_;
+                return e.picture;
+            }
+            if (e.used < oldest->used) oldest = &e;
+        }
+        *oldest = Entry{&img, img.pixels, img.palette, cx, cy, Decode(img, cx, cy), clock_};
+        return oldest->picture;
+    }
+
+private:
+    struct Entry {
+        const IMAGEDEF* image = nullptr;
+        // A module registered anew may put other data at the same address.
+        const BYTE* pixels = nullptr;
+        const BYTE* palette = nullptr;
+        int cx = 0, cy = 0;
+        std::shared_ptr<const Bitmap> picture;
+        std::uint64_t used = 0;
+    };
+    std::mutex mu_;
+    std::array<Entry, 12> entries_{};
+    std::uint64_t clock_ = 0;
+};
+
+PictureCache& Pictures() {
+    static auto* cache = new PictureCache;  // workers may load while the process ends
+    return *cache;
+}
+
+}  // namespace
+
 HBITMAP LoadBitmap(ULONG id, int cx, int cy) {
     const IMAGEDEF* img = FindImage(id);
     if (!img) return 0;
-    std::vector<std::uint32_t> argb;
-    DecodeImage(*img, argb);
-    auto* bm = new Bitmap;
-    bm->cx = cx > 0 ? cx : img->cx;
-    bm->cy = cy > 0 ? cy : img->cy;
-    bm->pixels.resize(std::size_t(bm->cx) * bm->cy);
-    bm->background.resize(bm->pixels.size());
-    // Stored bottom row first; scaled to the size asked for, if any.
-    for (int y = 0; y < bm->cy; ++y)
-        for (int x = 0; x < bm->cx; ++x) {
-            int sx = x * img->cx / bm->cx, sy = (bm->cy - 1 - y) * img->cy / bm->cy;
-            const std::size_t from = std::size_t(sy) * img->cx + sx, to = std::size_t(y) * bm->cx + x;
-            bm->pixels[to] = argb[from] & 0xFFFFFF;
-            bm->background[to] = (img->pixels[from] & 0x0F) == 0;
-        }
+    auto* handle = new BitmapHandle{Pictures().Get(*img, cx > 0 ? cx : img->cx, cy > 0 ? cy : img->cy)};
     Core& c = TheCore();
     std::lock_guard lock(c.mu);
-    HBITMAP h = c.windows.AddHandle(HandleType::Bitmap, bm);
-    if (!h) delete bm;
+    HBITMAP h = c.windows.AddHandle(HandleType::Bitmap, handle);
+    if (!h) delete handle;
     return h;
 }
 
 bool DeleteBitmap(HBITMAP hbm) {
     Core& c = TheCore();
-    std::lock_guard lock(c.mu);
-    Bitmap* bm = FindBitmap(hbm);
-    if (!bm) return false;
-    c.windows.RemoveHandle(hbm);
-    delete bm;
+    BitmapHandle* handle = nullptr;
+    {
+        std::lock_guard lock(c.mu);
+        handle = static_cast<BitmapHandle*>(c.windows.FindHandle(hbm, HandleType::Bitmap));
+        if (!handle) return false;
+        c.windows.RemoveHandle(hbm);
+    }
+    delete handle;
     return true;
 }
 
 bool DrawBitmap(HPS hps, HBITMAP hbm, std::optional<PixelRect> part, PixelRect dst, bool stretch, bool transparent) {
     std::lock_guard lock(TheCore().mu);
     PresentationSpace* ps = FindPs(hps);
-    Bitmap* bm = FindBitmap(hbm);
+    const Bitmap* bm = FindBitmap(hbm);
     if (!ps || !bm) return false;
     auto painter = Painter::For(*ps);
     if (!painter) return false;

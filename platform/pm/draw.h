@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ struct Bitmap {
     // 1 where the image shows its background (palette entry 0), which
     // DBM_TRANSPARENT leaves out; as pixels.
     std::vector<std::uint8_t> background;
+};
+
+// What a bitmap handle holds.  A picture is decoded once for each image and
+// size and shared by the handles loaded from it: the planet's frames are
+// loaded again every few ticks.
+struct BitmapHandle {
+    std::shared_ptr<const Bitmap> bitmap;
 };
 
 struct Pointer {

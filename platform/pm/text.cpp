@@ -130,8 +130,17 @@ public:
     }
 
     // Never null; a strike without a primary face when the machine has no font.
+    // The face names drawn with are few and come back at every run.
+    bool Serif(const std::string& face) {
+        if (face != lastFace_) {
+            lastFace_ = face;
+            lastSerif_ = IsSerifName(face);
+        }
+        return lastSerif_;
+    }
+
     Strike* GetStrike(const FontSpec& f, int scale = 1) {
-        const bool serif = IsSerifName(f.face);
+        const bool serif = Serif(f.face);
         const int px = PointsToPixels(f.points) * scale;
         const auto key = std::make_pair(serif, px);
         if (auto it = strikes_.find(key); it != strikes_.end()) return it->second.get();
@@ -175,6 +184,8 @@ private:
     bool ftTried_ = false;
     std::map<std::pair<FontFile, int>, FT_Face> faces_;  // (file, px); null: unusable
     std::map<std::pair<bool, int>, std::unique_ptr<Strike>> strikes_;
+    std::string lastFace_ = "System Proportional";
+    bool lastSerif_ = false;
 
     // The process-wide configuration, the one a toolkit's font library uses
     // too: loading it is most of fontconfig's start-up cost, so it is loaded
@@ -519,7 +530,7 @@ void SetAntialiasing(bool on) { g_antialias.store(on, std::memory_order_relaxed)
 ResolvedFace ResolveFace(const FontSpec& f) {
     Engine& e = TheEngine();
     std::lock_guard lock(e.mutex);
-    return e.Resolve(IsSerifName(f.face));
+    return e.Resolve(e.Serif(f.face));
 }
 
 }  // namespace pm::text

@@ -100,7 +100,7 @@ void UpdateShownState(HWND topLevel) {
                 Window* x = c.windows.Find(stack.back());
                 stack.pop_back();
                 if (!x) continue;
-                x->invalid = true;
+                c.windows.Invalidate(*x);
                 stack.insert(stack.end(), x->children.begin(), x->children.end());
             }
         }
@@ -217,9 +217,9 @@ void LayoutFrame(HWND frame) {
             newCy = cl->cy;
             // CS_SIZEREDRAW: a client that changes size paints all of itself
             // again, so nothing of the old layout stays at its edges.
-            if ((cl->classStyle & CS_SIZEREDRAW) && (oldCx != newCx || oldCy != newCy)) cl->invalid = true;
+            if ((cl->classStyle & CS_SIZEREDRAW) && (oldCx != newCx || oldCy != newCy)) c.windows.Invalidate(*cl);
         }
-        f->invalid = true;
+        c.windows.Invalidate(*f);
         c.Notify(frame, pmdrv::kLayout | pmdrv::kGeometry);
     }
     if (client && (oldCx != newCx || oldCy != newCy))
@@ -414,7 +414,7 @@ bool SetWindowPos(HWND hwnd, int x, int y, int cx, int cy, ULONG fl) {
             w->cy = std::max(cy, 0);
         }
         sizeChanged = w->cx != oldCx || w->cy != oldCy;
-        if (sizeChanged && (w->classStyle & CS_SIZEREDRAW)) w->invalid = true;
+        if (sizeChanged && (w->classStyle & CS_SIZEREDRAW)) c.windows.Invalidate(*w);
         if (fl & SWP_SHOW) w->style |= WS_VISIBLE;
         if (fl & SWP_HIDE) w->style &= ~WS_VISIBLE;
         if (fl & SWP_MINIMIZE) w->minimized = true;
@@ -618,7 +618,7 @@ bool Invalidate(HWND hwnd, bool children) {
             targets.pop_back();
             Window* w = c.windows.Find(h);
             if (!w) continue;
-            w->invalid = true;
+            c.windows.Invalidate(*w);
             if (children || all) targets.insert(targets.end(), w->children.begin(), w->children.end());
         }
     }

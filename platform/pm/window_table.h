@@ -169,6 +169,16 @@ public:
     // Puts a top-level at the top of the stacking order.
     void Raise(HWND topLevel);
 
+    // Marks a window to be painted.  Whether any window may be marked is
+    // kept too, so the message loop's look for paints costs nothing while
+    // none is; it clears that once a look found none.
+    void Invalidate(Window& w) {
+        w.invalid = true;
+        anyInvalid_ = true;
+    }
+    bool AnyInvalid() const { return anyInvalid_; }
+    void NoneInvalid() { anyInvalid_ = false; }
+
     // Modal windows that are up, oldest first.
     const std::vector<HWND>& ModalStack() const { return modalStack_; }
     void PushModal(HWND window);
@@ -188,6 +198,7 @@ private:
     std::vector<HWND> modalStack_;
     HWND focus_ = 0;
     HWND active_ = 0;
+    bool anyInvalid_ = false;
 };
 
 }  // namespace pm

@@ -117,6 +117,48 @@ TEST_F(Drawing, StretchingDoublesEachSourcePixel) {
     EXPECT_EQ(GpiLoadBitmap(hps, 0, 12345, 0, 0), 0u);  // no such resource
 }
 
+// Loaded pictures are kept for the next load of the same image: the copies
+// must stay apart from each other and from resources registered later.
+TEST_F(Drawing, ABitmapLoadedAgainOrAtAnotherSizeDrawsTheSameAndOutlivesTheOthers) {
+    const pm::Rgb red = MakeRgb(255, 0, 0), blue = MakeRgb(0, 0, 255), white = MakeRgb(255, 255, 255);
+    HBITMAP first = GpiLoadBitmap(hps, 0, kBitmapId, 0, 0);
+    HBITMAP again = GpiLoadBitmap(hps, 0, kBitmapId, 0, 0);
+    HBITMAP larger = GpiLoadBitmap(hps, 0, kBitmapId, 4, 4);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(again, 0u);
+    ASSERT_NE(larger, 0u);
+    EXPECT_NE(first, again);
+    EXPECT_TRUE(GpiDeleteBitmap(first));
+    POINTL at{10, 10};
+    ASSERT_TRUE(WinDrawBitmap(hps, again, nullptr, &at, 0, 0, DBM_NORMAL));
+    EXPECT_EQ(pmtest::Pixel(client, 10, 10), blue);
+    EXPECT_EQ(pmtest::Pixel(client, 10, 11), red);
+    EXPECT_EQ(pmtest::Pixel(client, 12, 10), MakeRgb(0, 0, 0));  // two pixels wide
+    POINTL at2{30, 10};
+    ASSERT_TRUE(WinDrawBitmap(hps, larger, nullptr, &at2, 0, 0, DBM_NORMAL));
+    EXPECT_EQ(pmtest::Pixel(client, 31, 11), blue);  // four pixels wide, each doubled
+    EXPECT_EQ(pmtest::Pixel(client, 33, 12), MakeRgb(0, 255, 0));
+    EXPECT_EQ(pmtest::Pixel(client, 34, 10), MakeRgb(0, 0, 0));
+    EXPECT_TRUE(GpiDeleteBitmap(again));
+    EXPECT_TRUE(GpiDeleteBitmap(larger));
+
+    // Other resources under the same id: the next load shows them.
+    static const BYTE allWhite[4] = {3, 3, 3, 3};
+    static IMAGEDEF image = {kBitmapId, IMG_BITMAP, 2, 2, 0, 0, nullptr, allWhite, nullptr};
+    image.palette = Module().images[0].palette;
+    static RESOURCEMODULE other{};
+    other.images = &image;
+    other.imageCount = 1;
+    PmRegisterResources(&other);
+    HBITMAP changed = GpiLoadBitmap(hps, 0, kBitmapId, 0, 0);
+    PmRegisterResources(&Module());
+    ASSERT_NE(changed, 0u);
+    POINTL at3{50, 10};
+    ASSERT_TRUE(WinDrawBitmap(hps, changed, nullptr, &at3, 0, 0, DBM_NORMAL));
+    EXPECT_EQ(pmtest::Pixel(client, 50, 11), white);
+    EXPECT_TRUE(GpiDeleteBitmap(changed));
+}
+
 TEST_F(Drawing, TextSitsOnItsBaselineAndIsLoggedWithItsColour) {
     pmtest::ClearTexts();
     GpiSetColor(hps, CLR_WHITE);
