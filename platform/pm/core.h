@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -109,7 +110,7 @@ Rgb ColorIndexToRgb(LONG color);
 
 // Test support (testing.cpp): faults on demand, the log of texts drawn.
 bool ConsumeFault(Fault f);
-void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::string& text);
+void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, std::string_view text);
 
 // Activation (activation.cpp).  The top-level a dialog stays above on the
 // desktop (its owner's, or the main frame for a box the desktop owns), and

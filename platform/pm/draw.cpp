@@ -76,7 +76,7 @@ public:
     }
 
     // The text's width; its ink and the box it was measured in are changed.
-    int Text(POINTL at, const std::string& s, Rgb color) {
+    int Text(POINTL at, std::string_view s, Rgb color) {
         const text::FontSpec& font = DefaultFont();
         const int x = dx_ + at.x, y = dy_ + at.y;
         const int width = text::MeasureText(font, s.data(), s.size());
@@ -263,7 +263,7 @@ bool DrawBox(HPS hps, POINTL corner, bool fill, bool outline) {
     return true;
 }
 
-bool DrawText(HPS hps, POINTL at, const std::string& text) {
+bool DrawText(HPS hps, POINTL at, std::string_view text) {
     std::lock_guard lock(TheCore().mu);
     PresentationSpace* ps = FindPs(hps);
     if (!ps) return false;
@@ -275,7 +275,7 @@ bool DrawText(HPS hps, POINTL at, const std::string& text) {
     return true;
 }
 
-std::optional<TextExtent> MeasureText(HPS hps, const std::string& s) {
+std::optional<TextExtent> MeasureText(HPS hps, std::string_view s) {
     {
         std::lock_guard lock(TheCore().mu);
         if (!FindPs(hps)) return std::nullopt;

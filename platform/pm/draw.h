@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/driver/driver.h"
@@ -82,14 +83,14 @@ std::optional<LONG> ColorOf(HPS hps);
 bool DrawBox(HPS hps, POINTL corner, bool fill, bool outline);
 // Text in the space's colour with its baseline's start at `at`; the current
 // position moves to its end.
-bool DrawText(HPS hps, POINTL at, const std::string& text);
+bool DrawText(HPS hps, POINTL at, std::string_view text);
 // How text lies as DrawText would draw it, from its start on the baseline.
 struct TextExtent {
     int width = 0;
     int ascent = 0;
     int descent = 0;
 };
-std::optional<TextExtent> MeasureText(HPS hps, const std::string& text);
+std::optional<TextExtent> MeasureText(HPS hps, std::string_view text);
 
 // ---------------------------------------------------------------- bitmaps
 // The program's image with the id, at its own size or the one given (> 0).

@@ -17,10 +17,10 @@ std::vector<pmtest::TextRecord> g_texts;
 
 }  // namespace
 
-void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, const std::string& text) {
+void LogText(HWND topLevel, HWND window, LONG x, LONG y, LONG color, std::string_view text) {
     if (!g_textLogOn.load(std::memory_order_relaxed)) return;
     std::lock_guard lock(g_textMutex);
-    g_texts.push_back(pmtest::TextRecord{topLevel, window, x, y, color, text});
+    g_texts.push_back(pmtest::TextRecord{topLevel, window, x, y, color, std::string(text)});
 }
 
 }  // namespace pm

@@ -1,6 +1,7 @@
 // The drawing functions of the API (presentation spaces, Gpi*, bitmaps,
 // pointers): argument checks and the API's types around the engine (draw.h).
 #include <cstring>
+#include <string_view>
 
 #include "platform/pm/draw.h"
 
@@ -44,13 +45,13 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG, LONG) {
 
 LONG GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCCH pchString) {
     if (!pptlPoint || !pchString || lCount < 0) return GPI_ERROR;
-    const std::string text(pchString, strnlen(pchString, std::size_t(lCount)));
+    const std::string_view text(pchString, strnlen(pchString, std::size_t(lCount)));
     return pm::DrawText(hps, *pptlPoint, text) ? GPI_OK : GPI_ERROR;
 }
 
 BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount2, PPOINTL aptlPoints) {
     if (!pchString || lCount1 < 0 || lCount2 < 0 || (lCount2 > 0 && !aptlPoints)) return FALSE;
-    const auto e = pm::MeasureText(hps, std::string(pchString, strnlen(pchString, std::size_t(lCount1))));
+    const auto e = pm::MeasureText(hps, std::string_view(pchString, strnlen(pchString, std::size_t(lCount1))));
     if (!e) return FALSE;
     const POINTL box[TXTBOX_COUNT] = {
         {0, e->ascent}, {0, -e->descent}, {e->width, e->ascent}, {e->width, -e->descent}, {e->width, 0}};
