@@ -538,7 +538,9 @@ const Result* Find(const std::vector<Result>& rs, const std::string& name) {
 // A difference with its sign, "-" when either side is missing.
 std::string Difference(double a, double b) {
     if (a < 0 || b < 0) return "-";
-    return (a < b ? "-" : "") + Fixed(std::fabs(a - b), 1);
+    std::string out = a < b ? "-" : "";
+    out += Fixed(std::fabs(a - b), 1);
+    return out;
 }
 
 void PrintRatios(const std::vector<Result>& rs, const std::vector<Program>& programs) {
