@@ -1,5 +1,7 @@
 // What Vandrel costs while it sits on the screen, side by side with what the
-// same job costs at least (vandrel_floor) and with two Debian peers.
+// same job costs at least (vandrel_floor, in one thread, and floor-w, with
+// Vandrel's shape of threads: the ticks on the main thread, a long-lived
+// worker per kind) and with two Debian peers.
 //
 // Every program gets an Xvfb of its own; all run at the same time; after a
 // warm-up each is measured for the same window: its own CPU and its X
@@ -84,6 +86,8 @@ std::vector<Program> AllPrograms() {
         v("stats-off", {{"StatsOn", "0"}}),
         Program{"floor500", "floor", {floorExe, "500"}, {}, 500, true},
         Program{"floor259", "floor", {floorExe, "259"}, {}, 259, true},
+        Program{"floor500-w", "floor", {floorExe, "500", "--workers"}, {}, 500, true},
+        Program{"floor259-w", "floor", {floorExe, "259", "--workers"}, {}, 259, true},
         Program{"fltk-min", "fltkmin", {FLTK_MIN_PATH}, {}, 1000, false},
         Program{"wmmemload", "wmmemload", {"wmmemload", "-w", "-i", "1"}, {}, 1000, false},
         Program{"conky", "conky", {"conky", "-q", "-c", CONKY_CONF}, {}, 1000, false},
@@ -546,21 +550,23 @@ std::string Difference(double a, double b) {
 void PrintRatios(const std::vector<Result>& rs, const std::vector<Program>& programs) {
     const Result* wm = Find(rs, "wmmemload");
     const Result* conky = Find(rs, "conky");
-    const char* row = "%-10s %10s %12s %9s %17s %15s %13s\n";
+    const char* row = "%-10s %8s %10s %12s %9s %17s %15s %13s %17s\n";
     std::printf("\n");
-    std::printf(row, "Vandrel", "/ floor", "/ wmmemload", "/ conky", "switches - floor", "sleeps - floor",
-                "main - floor");
+    std::printf(row, "Vandrel", "/ floor", "/ floor-w", "/ wmmemload", "/ conky", "switches - floor", "sleeps - floor",
+                "main - floor", "sleeps - floor-w");
     for (const Program& p : programs) {
         if (p.kind != "vandrel") continue;
         const Result* v = Find(rs, p.name);
         const Result* fl = Find(rs, p.speed == 259 ? "floor259" : "floor500");
+        const Result* flw = Find(rs, p.speed == 259 ? "floor259-w" : "floor500-w");
         if (!v) continue;
         auto ratio = [&](const Result* o) {
             return o && o->own + o->x > 0 ? Fixed((v->own + v->x) / (o->own + o->x), 2) : std::string("-");
         };
         auto diff = [&](double Result::*field) { return fl ? Difference(v->*field, fl->*field) : "-"; };
-        std::printf(row, p.name.c_str(), ratio(fl).c_str(), ratio(wm).c_str(), ratio(conky).c_str(),
-                    diff(&Result::wakeups).c_str(), diff(&Result::sleeps).c_str(), diff(&Result::mainWakeups).c_str());
+        std::printf(row, p.name.c_str(), ratio(fl).c_str(), ratio(flw).c_str(), ratio(wm).c_str(), ratio(conky).c_str(),
+                    diff(&Result::wakeups).c_str(), diff(&Result::sleeps).c_str(), diff(&Result::mainWakeups).c_str(),
+                    flw ? Difference(v->sleeps, flw->sleeps).c_str() : "-");
     }
 }
 
@@ -579,7 +585,7 @@ bool Startups(const std::vector<Program>& programs, int n) {
     bool ok = true;
     for (const Program& p : programs) {
         if (p.name != "defaults" && p.kind == "vandrel") continue;
-        if (p.name == "floor259") continue;
+        if (p.name != "floor500" && p.kind == "floor") continue;
         Xvfb x = StartXvfb();
         if (x.pid <= 0) return false;
         std::vector<double> mapped, planet, after;

@@ -3,16 +3,27 @@
 // 64 x 64 image put every tick and a 184 x 64 panel put once a second, asleep
 // in select() in between.
 //
-//   vandrel_floor [period-ms]      (default 500)
+// With --workers it keeps Vandrel's shape of threads: the main thread only
+// keeps the ticks and wakes one long-lived worker per kind, which puts its
+// image through a display connection of its own.  That is the least the job
+// costs done that way.
+//
+//   vandrel_floor [period-ms] [--workers]      (default 500)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <linux/futex.h>
 #include <sys/select.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -55,10 +66,49 @@ void DrawPanel(XImage* img, int second) {
         }
 }
 
+// A worker asleep on a futex word between runs; a post costs the one system
+// call that wakes it.
+struct Worker {
+    std::atomic<std::uint32_t> posts{0};
+};
+
+void Post(Worker& w) {
+    w.posts.fetch_add(1);
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&w.posts), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void WaitForPost(Worker& w, std::uint32_t& seen) {
+    while (w.posts.load() == seen)
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&w.posts), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+    seen = w.posts.load();
+}
+
+// Starts a worker that puts what draw gives it at (x, y) on each post.
+template <typename Draw>
+void StartWorker(Worker& w, Window window, int x, int y, Draw draw) {
+    std::thread([&w, window, x, y, draw]() mutable {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return;
+        GC gc = XCreateGC(d, window, 0, nullptr);
+        std::uint32_t seen = 0;
+        for (;;) {
+            WaitForPost(w, seen);
+            XImage* img = draw();
+            XPutImage(d, window, gc, img, 0, 0, x, y, unsigned(img->width), unsigned(img->height));
+            XFlush(d);
+        }
+    }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int period = argc > 1 ? std::atoi(argv[1]) : 500;
+    int period = 500;
+    bool workers = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--workers") == 0) workers = true;
+        else period = std::atoi(argv[i]);
+    }
     if (period <= 0) return 2;
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
@@ -80,6 +130,19 @@ int main(int argc, char** argv) {
     XImage* panel = MakeImage(d, 184, 64);
 
     int frame = 0, second = 0;
+    Worker planetWorker, panelWorker;
+    if (workers) {
+        int workerFrame = 0, workerSecond = 0;
+        StartWorker(planetWorker, w, 1, 46, [&frames, workerFrame]() mutable {
+            workerFrame = (workerFrame + 1) % 3;
+            return frames[workerFrame];
+        });
+        XImage* workerPanel = MakeImage(d, 184, 64);
+        StartWorker(panelWorker, w, 74, 46, [workerPanel, workerSecond]() mutable {
+            DrawPanel(workerPanel, ++workerSecond);
+            return workerPanel;
+        });
+    }
     std::int64_t nextTick = NowMs() + period, nextSecond = NowMs() + 1000;
     const int fd = ConnectionNumber(d);
     for (;;) {
@@ -94,13 +157,18 @@ int main(int argc, char** argv) {
         std::int64_t now = NowMs();
         if (now >= nextTick) {
             frame = (frame + 1) % 3;
-            XPutImage(d, w, gc, frames[frame], 0, 0, 1, 46, 64, 64);
+            if (workers) Post(planetWorker);
+            else XPutImage(d, w, gc, frames[frame], 0, 0, 1, 46, 64, 64);
             nextTick += period;
             if (nextTick <= now) nextTick = now + period;
         }
         if (now >= nextSecond) {
-            DrawPanel(panel, ++second);
-            XPutImage(d, w, gc, panel, 0, 0, 74, 46, 184, 64);
+            if (workers) {
+                Post(panelWorker);
+            } else {
+                DrawPanel(panel, ++second);
+                XPutImage(d, w, gc, panel, 0, 0, 74, 46, 184, 64);
+            }
             nextSecond += 1000;
             if (nextSecond <= now) nextSecond = now + 1000;
         }
