@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/select.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 
 namespace {
 
@@ -83,21 +83,53 @@ void WaitForPost(Worker& w, std::uint32_t& seen) {
     seen = w.posts.load();
 }
 
-// Starts a worker that puts what draw gives it at (x, y) on each post.
-template <typename Draw>
-void StartWorker(Worker& w, Window window, int x, int y, Draw draw) {
-    std::thread([&w, window, x, y, draw]() mutable {
-        Display* d = XOpenDisplay(nullptr);
-        if (!d) return;
-        GC gc = XCreateGC(d, window, 0, nullptr);
-        std::uint32_t seen = 0;
-        for (;;) {
-            WaitForPost(w, seen);
-            XImage* img = draw();
-            XPutImage(d, window, gc, img, 0, 0, x, y, unsigned(img->width), unsigned(img->height));
-            XFlush(d);
-        }
-    }).detach();
+// A worker that puts what its draw function gives it at (x, y) on each
+// post.  Plain POSIX threads keep the floor free of the C++ runtime.
+struct WorkerSpec {
+    Worker* worker;
+    Window window;
+    int x, y;
+    XImage* (*draw)(void* state);
+    void* state;
+};
+
+void* WorkerMain(void* arg) {
+    const WorkerSpec spec = *static_cast<WorkerSpec*>(arg);
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return nullptr;
+    GC gc = XCreateGC(d, spec.window, 0, nullptr);
+    std::uint32_t seen = 0;
+    for (;;) {
+        WaitForPost(*spec.worker, seen);
+        XImage* img = spec.draw(spec.state);
+        XPutImage(d, spec.window, gc, img, 0, 0, spec.x, spec.y, unsigned(img->width), unsigned(img->height));
+        XFlush(d);
+    }
+}
+
+void StartWorker(WorkerSpec* spec) {
+    pthread_t t;
+    if (pthread_create(&t, nullptr, WorkerMain, spec) == 0) pthread_detach(t);
+}
+
+struct Frames {
+    XImage* images[3];
+    int shown = 0;
+};
+XImage* NextFrame(void* state) {
+    auto* f = static_cast<Frames*>(state);
+    f->shown = (f->shown + 1) % 3;
+    return f->images[f->shown];
+}
+
+struct Panel {
+    XImage* image;
+    int second = 0;
+};
+XImage* NextPanel(void* state) {
+    auto* p = static_cast<Panel*>(state);
+    DrawPanel(p->image, ++p->second);
+    return p->image;
 }
 
 }  // namespace
@@ -131,17 +163,13 @@ int main(int argc, char** argv) {
 
     int frame = 0, second = 0;
     Worker planetWorker, panelWorker;
+    Frames workerFrames{{frames[0], frames[1], frames[2]}};
+    Panel workerPanel{MakeImage(d, 184, 64)};
+    WorkerSpec planetSpec{&planetWorker, w, 1, 46, NextFrame, &workerFrames};
+    WorkerSpec panelSpec{&panelWorker, w, 74, 46, NextPanel, &workerPanel};
     if (workers) {
-        int workerFrame = 0, workerSecond = 0;
-        StartWorker(planetWorker, w, 1, 46, [&frames, workerFrame]() mutable {
-            workerFrame = (workerFrame + 1) % 3;
-            return frames[workerFrame];
-        });
-        XImage* workerPanel = MakeImage(d, 184, 64);
-        StartWorker(panelWorker, w, 74, 46, [workerPanel, workerSecond]() mutable {
-            DrawPanel(workerPanel, ++workerSecond);
-            return workerPanel;
-        });
+        StartWorker(&planetSpec);
+        StartWorker(&panelSpec);
     }
     std::int64_t nextTick = NowMs() + period, nextSecond = NowMs() + 1000;
     const int fd = ConnectionNumber(d);
