@@ -261,6 +261,33 @@ TEST(EventSem, ClosedAndForeignHandlesFailAndAClosedSlotNamesNoNewSemaphore) {
   EXPECT_EQ(DosCloseEventSem(second), NO_ERROR);
 }
 
+// An event, not a count: one post wakes every thread asleep on it, those
+// waiting with a time limit too, long before the limit.
+std::atomic<int> g_released{0};
+HEV g_event = 0;
+void WaitForever(ULONG) {
+  if (DosWaitEventSem(g_event, SEM_INDEFINITE_WAIT) == NO_ERROR) g_released.fetch_add(1);
+}
+void WaitFiveSeconds(ULONG) {
+  if (DosWaitEventSem(g_event, 5000) == NO_ERROR) g_released.fetch_add(1);
+}
+
+TEST(EventSem, OnePostReleasesEveryWaiterThoseWithATimeLimitToo) {
+  ASSERT_EQ(DosCreateEventSem(nullptr, &g_event, 0, FALSE), NO_ERROR);
+  TID tid = 0;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(DosCreateThread(&tid, WaitForever, 0, 0, 8192), NO_ERROR);
+    ASSERT_EQ(DosCreateThread(&tid, WaitFiveSeconds, 0, 0, 8192), NO_ERROR);
+  }
+  std::this_thread::sleep_for(50ms);  // all four asleep
+  EXPECT_EQ(g_released.load(), 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(DosPostEventSem(g_event), NO_ERROR);
+  EXPECT_TRUE(WaitFor([] { return g_released.load() == 4; })) << g_released.load() << " of 4 released";
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+  EXPECT_EQ(DosCloseEventSem(g_event), NO_ERROR);
+}
+
 // The pattern of the program's workers: one run per post, asleep between.
 std::atomic<int> g_wokenRuns{0};
 HEV g_workerWake = 0;
