@@ -69,7 +69,7 @@ bool ContextHelp(HWND topLevel);
 // ---------------------------------------------------------------- instances
 // A help instance serves the frame it is associated with (and the dialogs it
 // owns) from its library and help table.
-struct InstanceSpec {
+struct InstanceRequest {
     std::string title;    // of the help window
     std::string library;  // the library's file name
     // The program's help table, by resource id; nothing for none.
@@ -80,7 +80,7 @@ struct NewInstance {
     HWND instance = 0;  // 0 when no instance could be made
     ULONG error = 0;    // 0 or an HMERR_ code; an instance that failed is still made
 };
-NewInstance CreateInstance(const InstanceSpec& spec);
+NewInstance CreateInstance(const InstanceRequest& request);
 // Associates the instance with a top-level (0: with none); false for an
 // instance without its library or a window that is no top-level.
 bool Associate(HWND instance, HWND topLevel);

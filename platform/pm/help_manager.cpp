@@ -496,13 +496,14 @@ void MenuItemHelp(HWND frame, USHORT item) {
 
 namespace help {
 
-NewInstance CreateInstance(const InstanceSpec& spec) {
+NewInstance CreateInstance(const InstanceRequest& request) {
     Instance inst;
-    inst.title = spec.title;
+    inst.title = request.title;
     ULONG rc = 0;
-    if (spec.foreignHelpTable || (spec.helpTable && !HelpTableExists(*spec.helpTable))) rc = HMERR_NO_HELP_TABLE;
-    else if (spec.helpTable) inst.helpTable = *spec.helpTable;
-    if (!rc) rc = LoadLibrary(spec.library, inst.library);
+    if (request.foreignHelpTable || (request.helpTable && !HelpTableExists(*request.helpTable)))
+        rc = HMERR_NO_HELP_TABLE;
+    else if (request.helpTable) inst.helpTable = *request.helpTable;
+    if (!rc) rc = LoadLibrary(request.library, inst.library);
     HWND hwnd = CreateWindowInternal(HWND_OBJECT, 0, Kind::Unknown, HelpInstanceProc, 0, 0, 0, "", 0, 0, 0, 0, nullptr);
     if (!hwnd) return NewInstance{0, HMERR_INVALID_INIT};
     {

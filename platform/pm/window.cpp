@@ -297,29 +297,29 @@ bool RegisterWindowClass(const std::string& name, PFNWP proc, ULONG style, ULONG
     return true;
 }
 
-HWND CreateStdWindow(const StdWindowSpec& spec, HWND* clientOut) {
+HWND CreateStdWindow(const StdWindowRequest& request, HWND* clientOut) {
     Core& c = TheCore();
-    const ULONG fcf = spec.frameFlags;
+    const ULONG fcf = request.frameFlags;
     WindowClass cls;
     {
         std::lock_guard lock(c.mu);
         if (ConsumeFault(Fault::CreateStdWindow)) return 0;
-        if (!spec.clientClass.empty()) {
-            const WindowClass* found = c.windows.FindClass(spec.clientClass);
+        if (!request.clientClass.empty()) {
+            const WindowClass* found = c.windows.FindClass(request.clientClass);
             if (!found) return 0;
             cls = *found;
         }
     }
     // The frame starts with no size; it is shown once it has one.
-    HWND frame = CreateWindowInternal(HWND_DESKTOP, 0, Kind::Frame, FrameProc, 0, spec.frameStyle, spec.resources,
-                                      spec.title, 0, 0, 0, 0, nullptr);
+    HWND frame = CreateWindowInternal(HWND_DESKTOP, 0, Kind::Frame, FrameProc, 0, request.frameStyle, request.resources,
+                                      request.title, 0, 0, 0, 0, nullptr);
     if (!frame) return 0;
     {
         std::lock_guard lock(c.mu);
         Window* f = c.windows.Find(frame);
         f->frameFlags = fcf;
-        if (fcf & FCF_ACCELTABLE) f->accelTable = spec.resources;
-        if (fcf & FCF_ICON) f->iconId = spec.resources;
+        if (fcf & FCF_ACCELTABLE) f->accelTable = request.resources;
+        if (fcf & FCF_ICON) f->iconId = request.resources;
     }
     auto control = [&](ULONG flag, Kind kind, ULONG id, const std::string& text) -> HWND {
         if (!(fcf & flag)) return 0;
@@ -330,15 +330,15 @@ HWND CreateStdWindow(const StdWindowSpec& spec, HWND* clientOut) {
         return h;
     };
     control(FCF_SYSMENU, Kind::SysMenu, FID_SYSMENU, "");
-    control(FCF_TITLEBAR, Kind::TitleBar, FID_TITLEBAR, spec.title);
+    control(FCF_TITLEBAR, Kind::TitleBar, FID_TITLEBAR, request.title);
     control(FCF_MINBUTTON | FCF_MAXBUTTON, Kind::MinMax, FID_MINMAX, "");
     if (HWND menu = control(FCF_MENU, Kind::Menu, FID_MENU, "")) {
         std::lock_guard lock(c.mu);
-        c.windows.Find(menu)->menu.Load(FindMenu(spec.resources));
+        c.windows.Find(menu)->menu.Load(FindMenu(request.resources));
     }
     HWND client = 0;
     if (cls.proc) {
-        client = CreateWindowInternal(frame, frame, Kind::Client, cls.proc, cls.style, spec.clientStyle | WS_VISIBLE,
+        client = CreateWindowInternal(frame, frame, Kind::Client, cls.proc, cls.style, request.clientStyle | WS_VISIBLE,
                                       FID_CLIENT, "", 0, 0, 0, 0, nullptr);
         if (!client) {
             DestroyWindow(frame);

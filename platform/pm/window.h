@@ -23,7 +23,7 @@ bool RegisterWindowClass(const std::string& name, PFNWP proc, ULONG style, ULONG
 
 // A frame with the controls its FCF_ flags ask for and, with a client class
 // registered, a client.
-struct StdWindowSpec {
+struct StdWindowRequest {
     ULONG frameStyle = 0;
     ULONG frameFlags = 0;     // FCF_*
     std::string clientClass;  // "" for none
@@ -34,7 +34,7 @@ struct StdWindowSpec {
 // The frame, or 0 when the class is unknown or a window could not be made.
 // *client (if given) names the client (0 for none) as soon as it exists,
 // before the frame's layout sends it WM_SIZE and it is shown.
-HWND CreateStdWindow(const StdWindowSpec& spec, HWND* client);
+HWND CreateStdWindow(const StdWindowRequest& request, HWND* client);
 
 // Destroys the window with all it holds; false when it is gone or going.
 bool DestroyWindow(HWND hwnd);

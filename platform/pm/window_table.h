@@ -75,7 +75,7 @@ struct Window : model::WindowInfo {
     ULONG classStyle = 0;
     std::map<ULONG, std::string> presParams;  // raw bytes
     bool destroying = false;
-    bool invalid = false;
+    bool invalid = false;  // set through WindowTable::Invalidate, which the loop relies on
 
     // Top-level state.
     std::unique_ptr<Surface> surface;

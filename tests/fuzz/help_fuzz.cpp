@@ -11,15 +11,9 @@
 #include <string_view>
 
 #include "platform/pm/help.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
-
-void Check(bool ok, int line) {
-    if (ok) return;
-    std::fprintf(stderr, "help_fuzz.cpp:%d: check failed\n", line);
-    std::abort();
-}
-#define CHECK(x) Check((x), __LINE__)
 
 bool ValidUtf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {

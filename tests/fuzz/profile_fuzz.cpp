@@ -9,36 +9,26 @@
 #include <string_view>
 
 #include "platform/pm/profile_store.h"
+#include "tests/fuzz/fuzz_check.h"
 
 using namespace vandrel::profile;
-
-namespace {
-
-void Check(bool ok, int line) {
-    if (ok) return;
-    std::fprintf(stderr, "profile_fuzz.cpp:%d: check failed\n", line);
-    std::abort();
-}
-#define Check(x) Check((x), __LINE__)
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     // As a value and as a name: encoded, then decoded, the same bytes.
     if (size <= kMaxValue) {
-        Check(decode(encodeValue(bytes), Format::Current) == bytes);
-        Check(decode(encodeName(bytes), Format::Current) == bytes);
+        CHECK(decode(encodeValue(bytes), Format::Current) == bytes);
+        CHECK(decode(encodeName(bytes), Format::Current) == bytes);
         const std::string encoded = encodeValue(bytes);
-        Check(encoded.find('\n') == std::string::npos && encoded.find('\r') == std::string::npos);
+        CHECK(encoded.find('\n') == std::string::npos && encoded.find('\r') == std::string::npos);
     }
 
     // As a file: parse, change it, write it, parse again.
     std::string why;
     auto doc = Document::parse(bytes, &why);
     if (!doc) {
-        Check(!why.empty());
+        CHECK(!why.empty());
         return 0;
     }
     const std::string value(bytes.substr(0, 300));
@@ -46,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc->set(value.empty() ? "App" : value, "Key", "v");
     const std::string text = doc->serialize();
     auto again = Document::parse(text, &why);
-    Check(again.has_value());
-    Check(again->format() == Format::Current);
+    CHECK(again.has_value());
+    CHECK(again->format() == Format::Current);
     const std::string* got = again->find("Vandrel", "Fuzz");
-    Check(got && *got == value);
+    CHECK(got && *got == value);
     got = again->find(value.empty() ? "App" : value, "Key");
-    Check(got && *got == "v");
+    CHECK(got && *got == "v");
     // Written once more without a change, the text stays as it is.
-    Check(again->serialize() == text);
+    CHECK(again->serialize() == text);
     return 0;
 }

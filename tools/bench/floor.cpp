@@ -85,7 +85,7 @@ void WaitForPost(Worker& w, std::uint32_t& seen) {
 
 // A worker that puts what its draw function gives it at (x, y) on each
 // post.  Plain POSIX threads keep the floor free of the C++ runtime.
-struct WorkerSpec {
+struct WorkerJob {
     Worker* worker;
     Window window;
     int x, y;
@@ -94,22 +94,22 @@ struct WorkerSpec {
 };
 
 void* WorkerMain(void* arg) {
-    const WorkerSpec spec = *static_cast<WorkerSpec*>(arg);
+    const WorkerJob job = *static_cast<WorkerJob*>(arg);
     Display* d = XOpenDisplay(nullptr);
     if (!d) return nullptr;
-    GC gc = XCreateGC(d, spec.window, 0, nullptr);
+    GC gc = XCreateGC(d, job.window, 0, nullptr);
     std::uint32_t seen = 0;
     for (;;) {
-        WaitForPost(*spec.worker, seen);
-        XImage* img = spec.draw(spec.state);
-        XPutImage(d, spec.window, gc, img, 0, 0, spec.x, spec.y, unsigned(img->width), unsigned(img->height));
+        WaitForPost(*job.worker, seen);
+        XImage* img = job.draw(job.state);
+        XPutImage(d, job.window, gc, img, 0, 0, job.x, job.y, unsigned(img->width), unsigned(img->height));
         XFlush(d);
     }
 }
 
-void StartWorker(WorkerSpec* spec) {
+void StartWorker(WorkerJob* job) {
     pthread_t t;
-    if (pthread_create(&t, nullptr, WorkerMain, spec) == 0) pthread_detach(t);
+    if (pthread_create(&t, nullptr, WorkerMain, job) == 0) pthread_detach(t);
 }
 
 struct Frames {
@@ -165,11 +165,11 @@ int main(int argc, char** argv) {
     Worker planetWorker, panelWorker;
     Frames workerFrames{{frames[0], frames[1], frames[2]}};
     Panel workerPanel{MakeImage(d, 184, 64)};
-    WorkerSpec planetSpec{&planetWorker, w, 1, 46, NextFrame, &workerFrames};
-    WorkerSpec panelSpec{&panelWorker, w, 74, 46, NextPanel, &workerPanel};
+    WorkerJob planetJob{&planetWorker, w, 1, 46, NextFrame, &workerFrames};
+    WorkerJob panelJob{&panelWorker, w, 74, 46, NextPanel, &workerPanel};
     if (workers) {
-        StartWorker(&planetSpec);
-        StartWorker(&panelSpec);
+        StartWorker(&planetJob);
+        StartWorker(&panelJob);
     }
     std::int64_t nextTick = NowMs() + period, nextSecond = NowMs() + 1000;
     const int fd = ConnectionNumber(d);

@@ -11,16 +11,16 @@ HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
         phinit->ulReturnCode = HMERR_INVALID_INIT;
         return 0;
     }
-    pm::help::InstanceSpec spec;
-    spec.title = phinit->pszHelpWindowTitle ? phinit->pszHelpWindowTitle : "";
-    spec.library = phinit->pszHelpLibraryName ? phinit->pszHelpLibraryName : "";
+    pm::help::InstanceRequest request;
+    request.title = phinit->pszHelpWindowTitle ? phinit->pszHelpWindowTitle : "";
+    request.library = phinit->pszHelpLibraryName ? phinit->pszHelpLibraryName : "";
     // Only tables of the program's own resources, named by id.
     if (const auto table = reinterpret_cast<std::uintptr_t>(phinit->phtHelpTable)) {
         if ((table & 0xFFFF0000u) != 0xFFFF0000u || (table >> 32) != 0 || phinit->hmodHelpTableModule != 0)
-            spec.foreignHelpTable = true;
-        else spec.helpTable = ULONG(table & 0xFFFF);
+            request.foreignHelpTable = true;
+        else request.helpTable = ULONG(table & 0xFFFF);
     }
-    const pm::help::NewInstance made = pm::help::CreateInstance(spec);
+    const pm::help::NewInstance made = pm::help::CreateInstance(request);
     phinit->ulReturnCode = made.error;
     return made.instance;
 }

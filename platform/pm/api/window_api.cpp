@@ -32,14 +32,14 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
                         ULONG flStyleClient, HMODULE, ULONG idResources, PHWND phwndClient) {
     if (phwndClient) *phwndClient = 0;
     if (!pm::IsConnected() || !pm::HasQueue() || hwndParent != HWND_DESKTOP) return 0;
-    pm::StdWindowSpec spec;
-    spec.frameStyle = flStyle;
-    spec.frameFlags = pflCreateFlags ? *pflCreateFlags : 0;
-    spec.clientClass = pszClientClass ? pszClientClass : "";
-    spec.title = pszTitle ? pszTitle : "";
-    spec.clientStyle = flStyleClient;
-    spec.resources = idResources;
-    return pm::CreateStdWindow(spec, phwndClient);
+    pm::StdWindowRequest request;
+    request.frameStyle = flStyle;
+    request.frameFlags = pflCreateFlags ? *pflCreateFlags : 0;
+    request.clientClass = pszClientClass ? pszClientClass : "";
+    request.title = pszTitle ? pszTitle : "";
+    request.clientStyle = flStyleClient;
+    request.resources = idResources;
+    return pm::CreateStdWindow(request, phwndClient);
 }
 
 BOOL WinDestroyWindow(HWND hwnd) { return pm::DestroyWindow(hwnd); }
